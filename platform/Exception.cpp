@@ -1,0 +1,6 @@
+#include "Exception.h"
+
+Exception::Exception(const QString &message)
+    : m_message(message), m_utf8(message.toUtf8())
+{
+}

@@ -1,0 +1,155 @@
+#include "TForm.h"
+
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QPointer>
+
+TForm::TForm(QWidget *parent)
+    : QWidget(parent, Qt::Window)
+{
+    applyWindowFlags();
+}
+
+QSize TForm::frameExtra() const
+{
+    const QRect frame = frameGeometry();
+    const QRect client = geometry();
+    return frame.size() - client.size();
+}
+
+int TForm::Left() const { return frameGeometry().x(); }
+int TForm::Top() const { return frameGeometry().y(); }
+int TForm::Width() const { return frameGeometry().width(); }
+int TForm::Height() const { return frameGeometry().height(); }
+
+void TForm::setLeft(int left) { move(left, Top()); }
+void TForm::setTop(int top) { move(Left(), top); }
+
+void TForm::setWidth(int w)
+{
+    resize(qMax(0, w - frameExtra().width()), height());
+}
+
+void TForm::setHeight(int h)
+{
+    resize(width(), qMax(0, h - frameExtra().height()));
+}
+
+void TForm::setClientWidth(int w) { resize(w, height()); }
+void TForm::setClientHeight(int h) { resize(width(), h); }
+
+void TForm::setBorderStyle(TBorderStyle style)
+{
+    m_borderStyle = style;
+    applyWindowFlags();
+}
+
+void TForm::setFormStyle(TFormStyle style)
+{
+    m_formStyle = style;
+    applyWindowFlags();
+}
+
+void TForm::applyWindowFlags()
+{
+    Qt::WindowFlags flags = Qt::Window;
+    switch (m_borderStyle) {
+    case bsNone:
+        flags |= Qt::FramelessWindowHint;
+        break;
+    case bsDialog:
+        flags |= Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+            | Qt::MSWindowsFixedSizeDialogHint;
+        break;
+    case bsSingle:
+    case bsSizeable:
+        break;
+    }
+    if (m_formStyle == fsStayOnTop)
+        flags |= Qt::WindowStaysOnTopHint;
+    if (flags == windowFlags())
+        return;
+    // Changing the flags of a shown window hides it: show it again where it was.
+    const bool wasVisible = isVisible();
+    const QPoint where = pos();
+    setWindowFlags(flags);
+    if (wasVisible) {
+        move(where);
+        show();
+    }
+}
+
+void TForm::Show()
+{
+    show();
+    raise();
+    activateWindow();
+}
+
+void TForm::Close()
+{
+    close();
+}
+
+void TForm::setModalResult(int result)
+{
+    m_modalResult = result;
+    if (m_inModal && result != mrNone)
+        hide();
+}
+
+int TForm::ShowModal()
+{
+    m_modalResult = mrNone;
+    setWindowModality(Qt::ApplicationModal);
+    QPointer<TForm> self(this);
+    m_inModal = true;
+    Show();
+    QEventLoop loop;
+    // The loop ends when the window hides: by a result, Close or the title bar.
+    while (self && isVisible())
+        loop.processEvents(QEventLoop::WaitForMoreEvents);
+    if (!self)
+        return mrCancel;
+    m_inModal = false;
+    setWindowModality(Qt::NonModal);
+    if (m_modalResult == mrNone)
+        m_modalResult = mrCancel;
+    return m_modalResult;
+}
+
+void TForm::Repaint()
+{
+    repaint();
+    for (QWidget *child : findChildren<QWidget *>())
+        if (child->isVisible())
+            child->repaint();
+}
+
+bool TForm::event(QEvent *e)
+{
+    switch (e->type()) {
+    case QEvent::Show:
+        fire(OnShow, this);
+        break;
+    case QEvent::Resize:
+        fire(OnResize, this);
+        break;
+    case QEvent::WindowActivate:
+        fire(OnActivate, this);
+        break;
+    case QEvent::WindowDeactivate:
+        fire(OnDeactivate, this);
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(e);
+}
+
+void TForm::closeEvent(QCloseEvent *e)
+{
+    if (m_inModal && m_modalResult == mrNone)
+        m_modalResult = mrCancel;
+    QWidget::closeEvent(e);
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "TNotifyEvent.h"
+
+#include <QWidget>
+
+enum TBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog };
+enum TFormStyle { fsNormal, fsStayOnTop };
+enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2 };
+
+// A top-level window of the program. Left, Top, Width and Height are the
+// window's outer bounds in screen pixels; ClientWidth and ClientHeight its
+// inside. The border and form styles choose the window-manager hints: bsNone
+// has no frame at all, fsStayOnTop keeps it above the other windows.
+class TForm : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TForm(QWidget *parent = nullptr);
+
+    int Left() const;
+    int Top() const;
+    int Width() const;
+    int Height() const;
+    void setLeft(int left);
+    void setTop(int top);
+    void setWidth(int width);
+    void setHeight(int height);
+    int ClientWidth() const { return width(); }
+    int ClientHeight() const { return height(); }
+    void setClientWidth(int w);
+    void setClientHeight(int h);
+
+    TBorderStyle BorderStyle() const { return m_borderStyle; }
+    void setBorderStyle(TBorderStyle style);
+    TFormStyle FormStyle() const { return m_formStyle; }
+    void setFormStyle(TFormStyle style);
+    QString Caption() const { return windowTitle(); }
+    void setCaption(const QString &caption) { setWindowTitle(caption); }
+
+    void Show();
+    void Hide() { hide(); }
+    // Hides the window; a modal showing ends with mrCancel unless a result is set.
+    void Close();
+    // Shows the window modally and waits until it is closed or given a result.
+    int ShowModal();
+    int ModalResult() const { return m_modalResult; }
+    void setModalResult(int result);
+    // Paints the window now, without going back to the event loop.
+    void Repaint();
+
+    TNotifyEvent OnShow;
+    TNotifyEvent OnResize;
+    TNotifyEvent OnActivate;
+    TNotifyEvent OnDeactivate;
+
+protected:
+    bool event(QEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    void applyWindowFlags();
+    QSize frameExtra() const;
+
+    TBorderStyle m_borderStyle = bsSizeable;
+    TFormStyle m_formStyle = fsNormal;
+    int m_modalResult = mrNone;
+    bool m_inModal = false;
+};
