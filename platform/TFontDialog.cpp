@@ -1,0 +1,20 @@
+#include "TFontDialog.h"
+
+#include <QFontDialog>
+
+TFontDialog::TFontDialog(QObject *parent)
+    : QObject(parent)
+{
+}
+
+bool TFontDialog::Execute(QWidget *parent)
+{
+    QFontDialog dialog(m_font, parent);
+    dialog.setObjectName(QStringLiteral("FontDialog"));
+    dialog.setWindowTitle(QStringLiteral("Tipo di carattere"));
+    dialog.setOption(QFontDialog::DontUseNativeDialog, true);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    m_font = dialog.selectedFont();
+    return true;
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "TCustomMemo.h"
+
+// The plain, editable memo (the notes editor).
+class TMemo : public TCustomMemo
+{
+    Q_OBJECT
+public:
+    using TCustomMemo::TCustomMemo;
+};

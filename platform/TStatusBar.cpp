@@ -1,0 +1,85 @@
+#include "TStatusBar.h"
+
+#include "TApplication.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+TStatusBar::TStatusBar(QWidget *parent)
+    : QWidget(parent)
+{
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Button);
+}
+
+void TStatusBar::addPanel(const TStatusPanel &panel)
+{
+    m_panels.append(panel);
+    update();
+}
+
+void TStatusBar::setPanelText(int i, const QString &text)
+{
+    m_panels[i].Text = text;
+    update();
+}
+
+void TStatusBar::setPanelWidth(int i, int width)
+{
+    m_panels[i].Width = width;
+    update();
+}
+
+void TStatusBar::setPanelBevel(int i, TStatusPanelBevel bevel)
+{
+    m_panels[i].Bevel = bevel;
+    update();
+}
+
+QRect TStatusBar::panelRect(int i) const
+{
+    int x = 0;
+    for (int k = 0; k < i; ++k)
+        x += m_panels[k].Width;
+    const int w = i == panelCount() - 1 ? qMax(0, width() - x) : m_panels[i].Width;
+    return QRect(x, 0, w, height());
+}
+
+int TStatusBar::panelAt(int x) const
+{
+    for (int i = 0; i < panelCount(); ++i)
+        if (panelRect(i).contains(x, 0))
+            return i;
+    return -1;
+}
+
+void TStatusBar::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    const QColor light = palette().color(QPalette::Light);
+    const QColor dark = palette().color(QPalette::Dark);
+    for (int i = 0; i < panelCount(); ++i) {
+        const QRect r = panelRect(i).adjusted(0, 1, -2, -1);
+        const TStatusPanel &panel = m_panels[i];
+        if (panel.Bevel != pbNone) {
+            const bool raised = panel.Bevel == pbRaised;
+            p.setPen(raised ? light : dark);
+            p.drawLine(r.left(), r.bottom(), r.left(), r.top());
+            p.drawLine(r.left(), r.top(), r.right(), r.top());
+            p.setPen(raised ? dark : light);
+            p.drawLine(r.right(), r.top(), r.right(), r.bottom());
+            p.drawLine(r.right(), r.bottom(), r.left(), r.bottom());
+        }
+        p.setPen(palette().color(QPalette::ButtonText));
+        p.drawText(r.adjusted(3, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, panel.Text);
+    }
+}
+
+void TStatusBar::mousePressEvent(QMouseEvent *e)
+{
+    QWidget::mousePressEvent(e);
+    if (OnMouseDown) {
+        const QPoint pos = e->position().toPoint();
+        TApplication::dispatch([&] { OnMouseDown(this, e->button(), e->modifiers(), pos.x(), pos.y()); });
+    }
+}
