@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs what building, running and testing Parvolino needs on Debian 12.
+# Run as root; packages already present are not downloaded again.
+set -euo pipefail
+
+packages=(
+  # build
+  cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libxcb1-dev libxcb-shape0-dev
+  # sanitizers and fuzzing (clang's libFuzzer runtime)
+  clang libclang-rt-14-dev
+  # fonts with the metrics of the faces the windows were designed with
+  fonts-liberation fonts-dejavu-core
+  # a virtual X server, a light window manager, a compositor and X tools for
+  # the end-to-end tests, screenshots and the headless run
+  xvfb openbox picom xdotool x11-utils imagemagick
+  # the accessibility bus, to read the running program from outside
+  dbus-x11 at-spi2-core python3 python3-pyatspi gir1.2-atspi-2.0 python3-gi
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  if [[ $(id -u) -ne 0 ]]; then
+    echo "Missing packages (run as root to install): ${missing[*]}" >&2
+    exit 1
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -q
+  apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi

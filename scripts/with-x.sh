@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Runs a command on a fresh virtual X server (1024 × 768 unless XSIZE is set),
+# with openbox as the window manager unless NO_WM=1, and removes everything it
+# started when the command ends. Exits with the command's status.
+set -euo pipefail
+size=${XSIZE:-1024x768}
+fifo=$(mktemp -u); mkfifo "$fifo"
+Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$fifo" 2>/dev/null &
+xpid=$!
+read -r num <"$fifo"; rm -f "$fifo"
+export DISPLAY=":$num"
+export QT_QPA_PLATFORM=xcb
+wmpid=
+cleanup() {
+  [[ -n "$wmpid" ]] && kill "$wmpid" 2>/dev/null || true
+  kill "$xpid" 2>/dev/null || true
+  wait 2>/dev/null || true
+}
+trap cleanup EXIT
+if [[ "${NO_WM:-0}" != 1 ]]; then
+  openbox --sm-disable >/dev/null 2>&1 &
+  wmpid=$!
+  for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
+fi
+set +e
+"$@"
+status=$?
+exit $status
