@@ -1,5 +1,7 @@
 #include "Fonts.h"
 
+#include <QStringList>
+
 namespace {
 void installSubstitutes()
 {
@@ -8,9 +10,9 @@ void installSubstitutes()
         return;
     done = true;
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                               {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+                               QStringList() << QStringLiteral("Liberation Sans") << QStringLiteral("DejaVu Sans"));
     QFont::insertSubstitutions(QStringLiteral("Times New Roman"),
-                               {QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif")});
+                               QStringList() << QStringLiteral("Liberation Serif") << QStringLiteral("DejaVu Serif"));
 }
 
 QFont make(const char *family, int pixelHeight)
