@@ -14,7 +14,7 @@ packages=(
   # the end-to-end tests, screenshots and the headless run
   xvfb openbox picom xdotool x11-utils imagemagick
   # the accessibility bus, to read the running program from outside
-  dbus-x11 at-spi2-core python3 python3-pyatspi gir1.2-atspi-2.0 python3-gi
+  dbus-daemon dbus-x11 at-spi2-core python3 python3-pyatspi gir1.2-atspi-2.0 python3-gi
 )
 
 missing=()
