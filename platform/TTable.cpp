@@ -1,0 +1,240 @@
+#include "TTable.h"
+
+#include "DbfFile.h"
+#include "DbfTable.h"
+#include "EDatabaseError.h"
+#include "TField.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+QString readFailure(const QString &path, const QString &fault)
+{
+    return DbfFile::openFailure(path, fault);
+}
+
+// Finds name in dir whatever the letter case, an exact match first.
+QString findCaseless(const QString &dir, const QString &name)
+{
+    const QString exact = QDir(dir).filePath(name);
+    if (QFileInfo(exact).isFile())
+        return exact;
+    const QStringList entries = QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &entry : entries)
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return QDir(dir).filePath(entry);
+    return {};
+}
+
+DbfMemoFile::Kind expectedMemoKind(char version)
+{
+    switch (quint8(version)) {
+    case 0x83:
+    case 0x03: return DbfMemoFile::DBase3;
+    case 0xF5:
+    case 0xFB:
+    case 0x30:
+    case 0x31:
+    case 0x32: return DbfMemoFile::FoxPro;
+    default: return DbfMemoFile::DBase4;
+    }
+}
+
+} // namespace
+
+TTable::TTable(QObject *parent)
+    : QObject(parent)
+{
+}
+
+TTable::~TTable() = default;
+
+QString TTable::filePath() const
+{
+    QString name = m_tableName;
+    if (QFileInfo(name).suffix().isEmpty())
+        name += QLatin1String(".dbf");
+    if (QFileInfo(name).isAbsolute())
+        return name;
+    QString folder = m_databaseName;
+    if (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\')))
+        folder.chop(1);
+    if (folder.isEmpty())
+        return m_databaseName.isEmpty() ? name : QLatin1Char('/') + name;
+    return folder + QLatin1Char('/') + name;
+}
+
+void TTable::Open()
+{
+    if (Active())
+        return;
+    const QString path = filePath();
+    if (m_tableType == ttParadox || m_tableType == ttASCII)
+        throw EDatabaseError(readFailure(path, QStringLiteral("sono lette solo tabelle dBASE e FoxPro")));
+
+    QFile file(path);
+    if (!QFileInfo(path).isFile())
+        throw EDatabaseError(readFailure(path, QStringLiteral("il file non esiste")));
+    if (!file.open(QIODevice::ReadOnly))
+        throw EDatabaseError(readFailure(path, QStringLiteral("il file non si può leggere (%1)").arg(file.errorString())));
+    const QByteArray bytes = file.readAll();
+    file.close();
+
+    // The memo file that the table's version calls for, found whatever the
+    // case of its name; a FoxPro .fpt beside a dBASE table is read too.
+    const DbfMemoFile::Kind expected = expectedMemoKind(bytes.isEmpty() ? 0 : bytes.at(0));
+    const QFileInfo info(path);
+    const QString base = info.completeBaseName();
+    const QString dbt = findCaseless(info.path(), base + QLatin1String(".dbt"));
+    const QString fpt = findCaseless(info.path(), base + QLatin1String(".fpt"));
+    QString memoPath;
+    DbfMemoFile::Kind kind = expected;
+    if (expected == DbfMemoFile::FoxPro) {
+        memoPath = !fpt.isEmpty() ? fpt : dbt;
+        if (fpt.isEmpty() && !dbt.isEmpty())
+            kind = DbfMemoFile::DBase4;
+    } else {
+        memoPath = !dbt.isEmpty() ? dbt : fpt;
+        if (dbt.isEmpty() && !fpt.isEmpty())
+            kind = DbfMemoFile::FoxPro;
+    }
+
+    QByteArray memoBytes;
+    bool haveMemo = false;
+    if (!memoPath.isEmpty()) {
+        QFile memo(memoPath);
+        if (!memo.open(QIODevice::ReadOnly))
+            throw EDatabaseError(readFailure(path, QStringLiteral("il file memo %1 non si può leggere (%2)")
+                                                      .arg(memoPath, memo.errorString())));
+        memoBytes = memo.readAll();
+        haveMemo = true;
+    } else {
+        memoPath = info.path() + QLatin1Char('/') + base
+                   + (expected == DbfMemoFile::FoxPro ? QLatin1String(".fpt") : QLatin1String(".dbt"));
+    }
+
+    m_data = std::make_unique<DbfTable>(bytes, haveMemo ? &memoBytes : nullptr, path, memoPath, kind);
+
+    for (auto &entry : m_fields)
+        entry.second->m_column = m_data->fieldIndex(entry.second->m_name);
+    m_recNo = m_data->recordCount() > 0 ? 0 : -1;
+    m_bof = true;
+    m_eof = m_data->recordCount() == 0;
+    emit activeChanged(true);
+    emit recordChanged();
+}
+
+void TTable::Close()
+{
+    if (!Active())
+        return;
+    m_data.reset();
+    for (auto &entry : m_fields)
+        entry.second->m_column = -1;
+    m_recNo = -1;
+    m_bof = true;
+    m_eof = true;
+    emit activeChanged(false);
+    emit recordChanged();
+}
+
+int TTable::RecordCount() const
+{
+    return m_data ? m_data->recordCount() : 0;
+}
+
+void TTable::moveTo(int index)
+{
+    if (index == m_recNo)
+        return;
+    m_recNo = index;
+    emit recordChanged();
+}
+
+void TTable::First()
+{
+    if (!Active())
+        return;
+    m_bof = true;
+    m_eof = RecordCount() == 0;
+    moveTo(RecordCount() > 0 ? 0 : -1);
+}
+
+void TTable::Last()
+{
+    if (!Active())
+        return;
+    m_eof = true;
+    m_bof = RecordCount() == 0;
+    moveTo(RecordCount() - 1);
+}
+
+void TTable::Next()
+{
+    if (!Active())
+        return;
+    if (m_recNo + 1 >= RecordCount()) {
+        m_eof = true;
+        return;
+    }
+    m_bof = false;
+    m_eof = false;
+    moveTo(m_recNo + 1);
+}
+
+void TTable::Prior()
+{
+    if (!Active())
+        return;
+    if (m_recNo <= 0) {
+        m_bof = true;
+        return;
+    }
+    m_bof = false;
+    m_eof = false;
+    moveTo(m_recNo - 1);
+}
+
+TField *TTable::fieldObject(int column)
+{
+    const QString name = m_data->fieldName(column);
+    const QString key = name.toUpper();
+    auto it = m_fields.find(key);
+    if (it == m_fields.end()) {
+        it = m_fields.emplace(key, std::unique_ptr<TField>(new TField(this, name))).first;
+        it->second->m_column = column;
+    }
+    return it->second.get();
+}
+
+TField *TTable::FindField(const QString &name)
+{
+    if (!Active())
+        return nullptr;
+    const int column = m_data->fieldIndex(name);
+    if (column < 0)
+        return nullptr;
+    return fieldObject(column);
+}
+
+TField &TTable::FieldByName(const QString &name)
+{
+    if (!Active())
+        throw EDatabaseError(QStringLiteral("%1: Cannot perform this operation on a closed dataset").arg(m_tableName));
+    TField *field = FindField(name);
+    if (!field)
+        throw EDatabaseError(QStringLiteral("%1: Field '%2' not found").arg(m_tableName, name));
+    return *field;
+}
+
+QStringList TTable::FieldNames() const
+{
+    QStringList names;
+    if (m_data)
+        for (int i = 0; i < m_data->fieldCount(); ++i)
+            names << m_data->fieldName(i);
+    return names;
+}
