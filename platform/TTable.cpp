@@ -141,6 +141,11 @@ void TTable::Close()
     emit recordChanged();
 }
 
+int TTable::codePage() const
+{
+    return m_data ? m_data->codePage() : 0;
+}
+
 int TTable::RecordCount() const
 {
     return m_data ? m_data->recordCount() : 0;

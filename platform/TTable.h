@@ -60,6 +60,8 @@ public:
 
     // The file that Open reads: DatabaseName and TableName joined.
     QString filePath() const;
+    // Windows code page of the open table's text, 0 for none recorded (or closed).
+    int codePage() const;
 
 signals:
     void activeChanged(bool active);
