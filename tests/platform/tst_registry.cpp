@@ -1,0 +1,227 @@
+#include "ERegistryException.h"
+#include "TRegistry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestRegistry : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void defaultStoreIsInTestFolder();
+    void writeThenRead_data();
+    void writeThenRead();
+    void emptySectionIsTheKeyItself();
+    void missingValues();
+    void deleteValue();
+    void nonTextValueIsAnError();
+    void unwritableStore();
+    void unreadableStore();
+    void brokenFile_data();
+    void brokenFile();
+    void noTemporaryFilesLeft();
+
+private:
+    QString m_file;
+};
+
+void TestRegistry::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    m_file = TRegistry::defaultFileName();
+}
+
+void TestRegistry::init()
+{
+    QFile::remove(m_file);
+    QDir(m_file).removeRecursively();
+}
+
+void TestRegistry::cleanup()
+{
+    init();
+}
+
+void TestRegistry::defaultStoreIsInTestFolder()
+{
+    // Test mode moves the store away from the user's real settings.
+    QVERIFY2(m_file.contains(QLatin1String("/.qttest/")), qPrintable(m_file));
+    QVERIFY(m_file.endsWith(QLatin1String(".conf")));
+}
+
+void TestRegistry::writeThenRead_data()
+{
+    QTest::addColumn<QString>("keyPath");
+    QTest::addColumn<QString>("settingsKey");
+    QTest::newRow("backslashes") << "Software\\VP" << "Software/VP/PNL_UNIT/Height";
+    QTest::newRow("slashes") << "Software/VP" << "Software/VP/PNL_UNIT/Height";
+    QTest::newRow("leading and trailing separators") << "\\Software\\VP\\" << "Software/VP/PNL_UNIT/Height";
+    QTest::newRow("application name appended") << "Software\\VPLezioni" << "Software/VPLezioni/PNL_UNIT/Height";
+}
+
+void TestRegistry::writeThenRead()
+{
+    QFETCH(QString, keyPath);
+    QFETCH(QString, settingsKey);
+    {
+        TRegistry reg;
+        reg.OpenKey(keyPath);
+        reg.WriteString(QStringLiteral("PNL_UNIT"), QStringLiteral("Height"), QStringLiteral("270"));
+        reg.WriteString(QStringLiteral("PNL_UNIT"), QStringLiteral("Note"), QStringLiteral("a, b; \"c\" = d"));
+    }
+    // Written through to the file at once, under the joined key.
+    QSettings raw(m_file, QSettings::IniFormat);
+    QCOMPARE(raw.value(settingsKey).toString(), QStringLiteral("270"));
+
+    TRegistry reg;
+    reg.OpenKey(keyPath);
+    QVERIFY(reg.SectionExists(QStringLiteral("PNL_UNIT")));
+    QVERIFY(reg.ValueExists(QStringLiteral("PNL_UNIT"), QStringLiteral("Height")));
+    QCOMPARE(reg.ReadString(QStringLiteral("PNL_UNIT"), QStringLiteral("Height")), QStringLiteral("270"));
+    // Text with separators and quotes comes back as the same text.
+    QCOMPARE(reg.ReadString(QStringLiteral("PNL_UNIT"), QStringLiteral("Note")),
+             QStringLiteral("a, b; \"c\" = d"));
+}
+
+void TestRegistry::emptySectionIsTheKeyItself()
+{
+    TRegistry reg;
+    reg.OpenKey(QStringLiteral("Software\\VP"));
+    reg.WriteString(QString(), QStringLiteral("Left"), QStringLiteral("-4"));
+    QSettings raw(m_file, QSettings::IniFormat);
+    QCOMPARE(raw.value(QStringLiteral("Software/VP/Left")).toString(), QStringLiteral("-4"));
+    QVERIFY(reg.ValueExists(QString(), QStringLiteral("Left")));
+    QCOMPARE(reg.ReadString(QString(), QStringLiteral("Left")), QStringLiteral("-4"));
+}
+
+void TestRegistry::missingValues()
+{
+    TRegistry reg;
+    reg.OpenKey(QStringLiteral("Software\\VP"));
+    QVERIFY(!reg.SectionExists(QStringLiteral("PNL_CODICE")));
+    QVERIFY(!reg.ValueExists(QStringLiteral("PNL_CODICE"), QStringLiteral("Top")));
+    QCOMPARE(reg.ReadString(QStringLiteral("PNL_CODICE"), QStringLiteral("Top")), QString());
+    // Opening a key writes nothing.
+    QVERIFY(!QFileInfo::exists(m_file));
+
+    reg.WriteString(QStringLiteral("PNL_UNIT"), QStringLiteral("Top"), QStringLiteral("1"));
+    QVERIFY(!reg.ValueExists(QStringLiteral("PNL_CODICE"), QStringLiteral("Top")));
+    QVERIFY(!reg.ValueExists(QStringLiteral("PNL_UNIT"), QStringLiteral("Left")));
+    reg.OpenKey(QStringLiteral("Software\\Other"));
+    QVERIFY(!reg.ValueExists(QStringLiteral("PNL_UNIT"), QStringLiteral("Top")));
+}
+
+void TestRegistry::deleteValue()
+{
+    TRegistry reg;
+    reg.OpenKey(QStringLiteral("Software\\VP"));
+    reg.WriteString(QStringLiteral("PNL_UNIT"), QStringLiteral("Top"), QStringLiteral("1"));
+    reg.WriteString(QStringLiteral("PNL_UNIT"), QStringLiteral("Left"), QStringLiteral("2"));
+    reg.DeleteValue(QStringLiteral("PNL_UNIT"), QStringLiteral("Top"));
+    TRegistry again;
+    again.OpenKey(QStringLiteral("Software\\VP"));
+    QVERIFY(!again.ValueExists(QStringLiteral("PNL_UNIT"), QStringLiteral("Top")));
+    QVERIFY(again.ValueExists(QStringLiteral("PNL_UNIT"), QStringLiteral("Left")));
+}
+
+void TestRegistry::nonTextValueIsAnError()
+{
+    QDir().mkpath(QFileInfo(m_file).absolutePath());
+    QFile f(m_file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    // An unquoted comma makes a list, not a text.
+    f.write("[Software]\nVP\\PNL_UNIT\\Height=1, 2\n");
+    f.close();
+    TRegistry reg;
+    reg.OpenKey(QStringLiteral("Software\\VP"));
+    QVERIFY(reg.ValueExists(QStringLiteral("PNL_UNIT"), QStringLiteral("Height")));
+    try {
+        reg.ReadString(QStringLiteral("PNL_UNIT"), QStringLiteral("Height"));
+        QFAIL("a list was read as text");
+    } catch (const ERegistryException &e) {
+        QVERIFY2(e.message().contains(QDir::toNativeSeparators(m_file)), qPrintable(e.message()));
+        QVERIFY2(e.message().contains(QStringLiteral("non è un testo")), qPrintable(e.message()));
+    }
+}
+
+void TestRegistry::unwritableStore()
+{
+    // A folder where the file should be: nothing can be written there.
+    QVERIFY(QDir().mkpath(m_file));
+    TRegistry reg;
+    reg.OpenKey(QStringLiteral("Software\\VP"));
+    try {
+        reg.WriteString(QStringLiteral("PNL_UNIT"), QStringLiteral("Height"), QStringLiteral("270"));
+        QFAIL("writing to a folder succeeded");
+    } catch (const ERegistryException &e) {
+        QVERIFY2(e.message().startsWith(QLatin1String("Impossibile salvare le impostazioni in ")),
+                 qPrintable(e.message()));
+        QVERIFY2(e.message().contains(QDir::toNativeSeparators(m_file)), qPrintable(e.message()));
+        QVERIFY2(e.message().contains(QLatin1String("cartella")), qPrintable(e.message()));
+    }
+}
+
+void TestRegistry::unreadableStore()
+{
+    QVERIFY(QDir().mkpath(m_file));
+    TRegistry reg;
+    reg.OpenKey(QStringLiteral("Software\\VP"));
+    QVERIFY_THROWS_EXCEPTION(ERegistryException,
+                             reg.ValueExists(QStringLiteral("PNL_UNIT"), QStringLiteral("Height")));
+    QVERIFY_THROWS_EXCEPTION(ERegistryException,
+                             reg.ReadString(QStringLiteral("PNL_UNIT"), QStringLiteral("Height")));
+}
+
+void TestRegistry::brokenFile_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("binary noise") << QByteArray("\x00\xff\xfe[zz\n=\n\\\\x=a,b\n\x01\x02", 16);
+    QTest::newRow("unclosed section") << QByteArray("[Software\nVP\\PNL_UNIT\\Height=5\n");
+    QTest::newRow("unclosed quote") << QByteArray("[Software]\nVP\\PNL_UNIT\\Height=\"5\n");
+    QTest::newRow("bad variant") << QByteArray("[Software]\nVP\\PNL_UNIT\\Height=@Variant(\\0\\0\\0\\x7f\\0)\n");
+    QTest::newRow("bad escapes") << QByteArray("[Software]\nVP\\PNL_UNIT\\Height=\\x\\u\\0\n");
+    QTest::newRow("only separators") << QByteArray("\\\\\\\\\n////\n[]\n=\n");
+}
+
+void TestRegistry::brokenFile()
+{
+    QFETCH(QByteArray, bytes);
+    QDir().mkpath(QFileInfo(m_file).absolutePath());
+    QFile f(m_file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    TRegistry reg;
+    reg.OpenKey(QStringLiteral("Software\\VP"));
+    // Whatever the file holds: a text, nothing, or a plain error.
+    try {
+        if (reg.ValueExists(QStringLiteral("PNL_UNIT"), QStringLiteral("Height")))
+            reg.ReadString(QStringLiteral("PNL_UNIT"), QStringLiteral("Height"));
+        reg.WriteString(QStringLiteral("PNL_UNIT"), QStringLiteral("Width"), QStringLiteral("9"));
+        QCOMPARE(reg.ReadString(QStringLiteral("PNL_UNIT"), QStringLiteral("Width")), QStringLiteral("9"));
+    } catch (const ERegistryException &e) {
+        QVERIFY(!e.message().isEmpty());
+    }
+}
+
+void TestRegistry::noTemporaryFilesLeft()
+{
+    TRegistry reg;
+    reg.OpenKey(QStringLiteral("Software\\VP"));
+    for (int i = 0; i < 5; ++i)
+        reg.WriteString(QStringLiteral("PNL_UNIT"), QStringLiteral("Top"), QString::number(i));
+    const QFileInfo info(m_file);
+    const QStringList entries = info.dir().entryList(QDir::Files | QDir::Hidden);
+    QCOMPARE(entries, QStringList{info.fileName()});
+}
+
+QTEST_GUILESS_MAIN(TestRegistry)
+#include "tst_registry.moc"
