@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class TListBox;
+
+// The prefix of listing line Number: "{", the number right-aligned in four
+// characters (blanks on the left), "} ". Numbers of five digits or more are
+// written whole, which makes the prefix longer than seven characters.
+QString FormatLineNumber(int Number);
+// The same prefix as the 8-bit bytes the listing stores.
+QByteArray FormatLineNumberBytes(int Number);
+
+// The unit listing: a lesson's Unit file shown line by line, each line behind
+// its number prefix, so that list index and displayed number agree; and the
+// listing written back to a text file without the prefixes.
+class UnitListing
+{
+public:
+    // Fills list from the Unit file: one item per line of the file, then four
+    // items with the prefix alone. Does nothing at all when no file exists
+    // there (a folder of that name does not count), so an earlier listing
+    // stays. The file is taken as 8-bit text: a carriage return ends a line
+    // and swallows a line feed right after it, any other line feed is part of
+    // the line, a Ctrl+Z ends the file, and a break at the very end adds no
+    // line. The items keep the file's bytes; they are shown as UTF-8 when the
+    // text read is valid UTF-8, else as Windows-1252.
+    //
+    // Throws EInOutError naming the file when it exists but cannot be opened
+    // or read; the list has been cleared by then and holds the whole lines
+    // read before the fault, without the four closing items.
+    static void load(TListBox *list, const QString &fileName);
+
+    // Writes every item of list from its 8th byte on, at most 256 bytes of it,
+    // each followed by CR LF; exactly seven bytes are dropped from every item
+    // whatever its prefix. The file is written beside its final place and put
+    // there only when complete, so a failure leaves an earlier file of that
+    // name as it was. Throws EInOutError naming the file on failure.
+    static void save(const TListBox *list, const QString &fileName);
+
+    // Bytes each saved line leaves out at its start, and keeps at most.
+    static constexpr int PrefixLength = 7;
+    static constexpr int MaxSavedLength = 256;
+};

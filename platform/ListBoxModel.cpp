@@ -1,0 +1,102 @@
+#include "ListBoxModel.h"
+
+#include "EightBitText.h"
+
+#include <QSize>
+
+ListBoxModel::ListBoxModel(QObject *parent)
+    : QAbstractListModel(parent)
+{
+}
+
+void ListBoxModel::clear()
+{
+    beginResetModel();
+    m_bytes = QByteArray();
+    m_offsets = {0};
+    m_published = 0;
+    endResetModel();
+}
+
+void ListBoxModel::append(QByteArrayView head, QByteArrayView tail)
+{
+    m_bytes.append(head);
+    m_bytes.append(tail);
+    m_offsets.append(m_bytes.size());
+}
+
+void ListBoxModel::publish()
+{
+    if (m_published == count())
+        return;
+    beginInsertRows(QModelIndex(), m_published, count() - 1);
+    m_published = count();
+    endInsertRows();
+}
+
+QByteArrayView ListBoxModel::bytes(int row) const
+{
+    const qsizetype start = m_offsets[row];
+    return QByteArrayView(m_bytes.constData() + start, m_offsets[row + 1] - start);
+}
+
+QString ListBoxModel::text(int row) const
+{
+    return EightBitText::decode(bytes(row), m_utf8);
+}
+
+void ListBoxModel::setUtf8(bool utf8)
+{
+    if (m_utf8 == utf8)
+        return;
+    m_utf8 = utf8;
+    if (m_published > 0)
+        emit dataChanged(index(0), index(m_published - 1), {Qt::DisplayRole});
+}
+
+void ListBoxModel::setItemHeight(int height)
+{
+    if (m_itemHeight == height)
+        return;
+    m_itemHeight = height;
+    emit layoutChanged();
+}
+
+int ListBoxModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_published;
+}
+
+QVariant ListBoxModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_published)
+        return QVariant();
+    switch (role) {
+    case Qt::DisplayRole: {
+        // One line per item: control characters (a line feed inside a line,
+        // for one) are shown as their visible pictures instead of breaking or
+        // vanishing from the row. Tabs stay tabs.
+        QString shown = text(index.row());
+        for (QChar &c : shown) {
+            const char16_t u = c.unicode();
+            if (u < 0x20 && u != u'\t')
+                c = QChar(char16_t(0x2400 + u));
+            else if (u == 0x7F)
+                c = QChar(char16_t(0x2421));
+        }
+        return shown;
+    }
+    case Qt::SizeHintRole:
+        // Width 1: a list row spans the view's width whatever this says.
+        return QSize(1, m_itemHeight);
+    default:
+        return QVariant();
+    }
+}
+
+Qt::ItemFlags ListBoxModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}

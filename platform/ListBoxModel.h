@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QByteArray>
+#include <QList>
+
+// The items of a TListBox: 8-bit strings kept back to back in one buffer, so a
+// listing of a hundred thousand lines costs one allocation and no object per
+// line. Items appended while an update is pending are stored at once but shown
+// to the views only when publish() is called, in one insertion.
+class ListBoxModel : public QAbstractListModel
+{
+    Q_OBJECT
+public:
+    explicit ListBoxModel(QObject *parent = nullptr);
+
+    // Items stored, published or not.
+    int count() const { return int(m_offsets.size() - 1); }
+    // Items the views know of.
+    int published() const { return m_published; }
+
+    void clear();
+    // Appends an item made of the two parts one after the other.
+    void append(QByteArrayView head, QByteArrayView tail = {});
+    // Makes every stored item known to the views.
+    void publish();
+
+    QByteArrayView bytes(int row) const;
+    QString text(int row) const;
+
+    bool isUtf8() const { return m_utf8; }
+    void setUtf8(bool utf8);
+    int itemHeight() const { return m_itemHeight; }
+    void setItemHeight(int height);
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+private:
+    QByteArray m_bytes;
+    // Item i is m_bytes[m_offsets[i], m_offsets[i + 1]).
+    QList<qsizetype> m_offsets{0};
+    int m_published = 0;
+    bool m_utf8 = false;
+    int m_itemHeight = 13;
+};

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QByteArray>
+#include <QColor>
+#include <QListView>
+#include <vector>
+
+class ListBoxModel;
+class QItemSelection;
+
+// A list box of 8-bit strings with extended multiple selection, made for long
+// listings: the items live in one buffer, every row has the same height, and
+// nothing is built per item, so a hundred thousand lines load and draw at once.
+//
+// Each item keeps its bytes exactly as added; the screen shows them decoded as
+// UTF-8 or as Windows-1252 (setUtf8()), chosen once for the whole list.
+//
+// Items are indexed from 0. Selected() and setSelected() raise EListError
+// "List index out of bounds (i)" for an index outside 0..Count()-1, as do
+// Item() and ItemBytes(). Selecting from code neither moves the current item
+// nor scrolls; ensureVisible() scrolls on request. The user selects with the
+// mouse and keyboard as in any extended-selection list.
+class TListBox : public QListView
+{
+    Q_OBJECT
+public:
+    explicit TListBox(QWidget *parent = nullptr);
+    ~TListBox() override;
+
+    int Count() const;
+    // Removes every item (and so the selection).
+    void Clear();
+    // Between BeginUpdate() and the matching EndUpdate() added items are
+    // stored but not shown; EndUpdate() shows them all in one go. Calls nest.
+    void BeginUpdate();
+    void EndUpdate();
+    void Add(const QByteArray &bytes);
+    // Appends one item made of head followed by tail, sparing the caller a
+    // concatenation per line.
+    void Add(QByteArrayView head, QByteArrayView tail);
+
+    QByteArray ItemBytes(int i) const;
+    // The item as shown, decoded with the list's decoding.
+    QString Item(int i) const;
+
+    bool Selected(int i) const;
+    void setSelected(int i, bool on);
+    int SelCount() const { return m_selCount; }
+    // Scrolls the least needed to bring item i into view.
+    void ensureVisible(int i);
+
+    // The decoding of the items' bytes on screen: UTF-8 when true, else
+    // Windows-1252.
+    bool isUtf8() const;
+    void setUtf8(bool utf8);
+
+    int ItemHeight() const;
+    void setItemHeight(int height);
+
+    // Background and text colour; the font is the widget's font().
+    QColor Color() const { return m_color; }
+    void setColor(const QColor &color);
+    QColor FontColor() const { return m_fontColor; }
+    void setFontColor(const QColor &color);
+
+private:
+    void checkIndex(int i) const;
+    void followSelection(const QItemSelection &selected, const QItemSelection &deselected);
+    void markRows(const QItemSelection &ranges, bool on);
+    void applyColors();
+
+    ListBoxModel *m_model;
+    int m_updateDepth = 0;
+    // Selection state per item, kept in step with the selection model so
+    // that asking about one item costs nothing however many ranges are set.
+    std::vector<bool> m_selected;
+    int m_selCount = 0;
+    QColor m_color;
+    QColor m_fontColor;
+};

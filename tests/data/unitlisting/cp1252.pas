@@ -1,0 +1,3 @@
+program Caffè;
+{ prezzo in € }
+begin end.
