@@ -1,0 +1,5 @@
+#include "NullScreenDC.h"
+
+void NullScreenDC::drawFocusRect(const TRect &)
+{
+}

@@ -1,0 +1,162 @@
+#include "OverlayScreenDC.h"
+
+#include "FocusRectOutline.h"
+#include "X11Connection.h"
+
+#include <QList>
+#include <QPoint>
+#include <QRect>
+
+#include <algorithm>
+
+#ifdef PV_HAVE_XCB
+
+#include <cstdlib>
+#include <vector>
+#include <xcb/shape.h>
+
+struct OverlayScreenDC::Private
+{
+    xcb_connection_t *connection = nullptr;
+    xcb_window_t window = XCB_NONE;
+    xcb_pixmap_t checker = XCB_NONE;
+    QPoint offset; // from the surface's coordinates to the overlay's
+    QRect clip;    // in the overlay's coordinates
+    QList<TRect> standing; // each in order: Left <= Right, Top <= Bottom
+};
+
+namespace {
+
+TRect ordered(const TRect &r)
+{
+    return TRect{std::min(r.Left, r.Right), std::min(r.Top, r.Bottom), std::max(r.Left, r.Right),
+                 std::max(r.Top, r.Bottom)};
+}
+
+bool hasInputShape(xcb_connection_t *c)
+{
+    xcb_shape_query_version_reply_t *v
+        = xcb_shape_query_version_reply(c, xcb_shape_query_version(c), nullptr);
+    if (!v)
+        return false;
+    const bool ok = v->major_version > 1 || (v->major_version == 1 && v->minor_version >= 1);
+    std::free(v);
+    return ok;
+}
+
+} // namespace
+
+OverlayScreenDC::OverlayScreenDC()
+    : d(std::make_unique<Private>())
+{
+}
+
+std::unique_ptr<OverlayScreenDC> OverlayScreenDC::create(QWidget *window)
+{
+    xcb_connection_t *c = X11Connection::connection();
+    xcb_screen_t *screen = c ? X11Connection::screen(c) : nullptr;
+    if (!screen)
+        return nullptr;
+    const xcb_query_extension_reply_t *shape = xcb_get_extension_data(c, &xcb_shape_id);
+    if (!shape || !shape->present)
+        return nullptr;
+
+    std::unique_ptr<OverlayScreenDC> dc(new OverlayScreenDC);
+    Private &p = *dc->d;
+    p.connection = c;
+    const QRect whole = X11Connection::screenRect(screen);
+    X11Connection::surfaceArea(screen, window, &p.offset, &p.clip);
+    // The overlay's origin is the screen's, so root and overlay coordinates agree.
+    p.offset -= whole.topLeft();
+    p.clip.translate(-whole.topLeft());
+
+    // Black where column plus row is even, white elsewhere.
+    p.checker = xcb_generate_id(c);
+    xcb_create_pixmap(c, screen->root_depth, p.checker, screen->root, 2, 2);
+    const xcb_gcontext_t gc = xcb_generate_id(c);
+    xcb_create_gc(c, gc, p.checker, XCB_GC_FOREGROUND, &screen->white_pixel);
+    const xcb_rectangle_t all{0, 0, 2, 2};
+    xcb_poly_fill_rectangle(c, p.checker, gc, 1, &all);
+    xcb_change_gc(c, gc, XCB_GC_FOREGROUND, &screen->black_pixel);
+    const xcb_point_t on[2]{{0, 0}, {1, 1}};
+    xcb_poly_point(c, XCB_COORD_MODE_ORIGIN, p.checker, gc, 2, on);
+    xcb_free_gc(c, gc);
+
+    // Values in the order of their mask bits.
+    p.window = xcb_generate_id(c);
+    const uint32_t mask = XCB_CW_BACK_PIXMAP | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK;
+    const uint32_t values[]{p.checker, screen->black_pixel, 1, XCB_EVENT_MASK_NO_EVENT};
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, p.window, screen->root, int16_t(whole.x()), int16_t(whole.y()),
+                      uint16_t(whole.width()), uint16_t(whole.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, mask, values);
+    // Nothing shows until a rectangle is drawn; no click ever lands on it.
+    xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED, p.window, 0, 0,
+                         0, nullptr);
+    if (hasInputShape(c)) {
+        xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, p.window, 0, 0,
+                             0, nullptr);
+    }
+    xcb_map_window(c, p.window);
+    xcb_flush(c);
+    return dc;
+}
+
+OverlayScreenDC::~OverlayScreenDC()
+{
+    xcb_destroy_window(d->connection, d->window);
+    xcb_free_pixmap(d->connection, d->checker);
+    xcb_flush(d->connection);
+}
+
+void OverlayScreenDC::drawFocusRect(const TRect &rect)
+{
+    const TRect key = ordered(rect);
+    const qsizetype at = d->standing.indexOf(key);
+    if (at >= 0)
+        d->standing.remove(at);
+    else
+        d->standing.append(key);
+    reshape();
+}
+
+void OverlayScreenDC::reshape()
+{
+    std::vector<xcb_rectangle_t> rects;
+    for (const TRect &r : std::as_const(d->standing)) {
+        // The strips lie inside the screen, so they fit X's 16-bit coordinates.
+        for (const QRect &s : focusRectOutline(r, d->offset, d->clip))
+            rects.push_back({int16_t(s.x()), int16_t(s.y()), uint16_t(s.width()), uint16_t(s.height())});
+    }
+    // A request longer than the server takes would close Qt's connection:
+    // past that (thousands of rectangles standing) the latest ones go unseen.
+    const std::size_t maxRects = (std::size_t(xcb_get_maximum_request_length(d->connection)) * 4 - 16) / 8;
+    if (rects.size() > maxRects)
+        rects.resize(maxRects);
+    xcb_shape_rectangles(d->connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED,
+                         d->window, 0, 0, uint32_t(rects.size()), rects.data());
+    xcb_flush(d->connection);
+}
+
+#else
+
+struct OverlayScreenDC::Private
+{
+};
+
+OverlayScreenDC::OverlayScreenDC() = default;
+OverlayScreenDC::~OverlayScreenDC() = default;
+
+std::unique_ptr<OverlayScreenDC> OverlayScreenDC::create(QWidget *)
+{
+    return nullptr;
+}
+
+void OverlayScreenDC::drawFocusRect(const TRect &)
+{
+}
+
+void OverlayScreenDC::reshape()
+{
+}
+
+#endif

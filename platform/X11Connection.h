@@ -1,0 +1,36 @@
+#pragma once
+
+// Used only by the X11 surfaces' sources, inside PV_HAVE_XCB.
+#ifdef PV_HAVE_XCB
+
+#include <QPoint>
+#include <QRect>
+#include <xcb/xcb.h>
+
+class QWidget;
+
+// Qt's own connection to the X server, shared by the focus-rectangle surfaces.
+// Drawing through it keeps our requests in order with Qt's: a window Qt has
+// just moved or shown is drawn on where it now is.
+class X11Connection
+{
+public:
+    // Null unless the application runs on Qt's xcb platform.
+    static xcb_connection_t *connection();
+    // The screen the program shows on: the one the DISPLAY name selects.
+    static xcb_screen_t *screen(xcb_connection_t *c);
+    // The whole screen in root coordinates.
+    static QRect screenRect(const xcb_screen_t *screen);
+    // Whether a compositing manager runs: it owns the _NET_WM_CM_Sn selection.
+    static bool compositorRunning(xcb_connection_t *c);
+    // Where a surface acquired for window draws, in root coordinates: the
+    // offset that turns its coordinates into root ones and the area every
+    // drawing is cut to. No window: the whole screen. A window: its client
+    // area, cut to the screen; nothing when the window is hidden.
+    static void surfaceArea(const xcb_screen_t *screen, QWidget *window, QPoint *offset, QRect *clip);
+
+private:
+    static int screenNumber();
+};
+
+#endif

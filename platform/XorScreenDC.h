@@ -1,0 +1,31 @@
+#pragma once
+
+#include "ScreenDC.h"
+
+#include <memory>
+
+// Draws focus rectangles straight onto the X root window, over every window
+// (subwindows included), by exclusive-or with white ^ black through a 2 x 2
+// checker stipple aligned to the screen: the pixels of the outline whose
+// column plus row is even are inverted, the others are left alone. Drawing the
+// same rectangle again inverts the same pixels back, so the screen is restored
+// exactly. Each drawing is one fill request for the outline's strips (see
+// focusRectOutline), flushed at once.
+//
+// Shows on a plain X server with or without a window manager. Under a
+// compositing manager the root window is not what is on screen, so the
+// drawing is not reliably visible: use OverlayScreenDC there.
+class XorScreenDC : public ScreenDC
+{
+public:
+    // Null when the program has no X connection (not on the xcb platform).
+    static std::unique_ptr<XorScreenDC> create(QWidget *window);
+    ~XorScreenDC() override;
+
+    void drawFocusRect(const TRect &rect) override;
+
+private:
+    XorScreenDC();
+    struct Private;
+    std::unique_ptr<Private> d;
+};
