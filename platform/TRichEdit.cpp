@@ -65,7 +65,7 @@ void TRichEdit::loadFromFile(const QString &path)
     if (TRtfReader::looksLikeRtf(bytes))
         TRtfReader::read(bytes, document());
     else
-        setPlainText(TRtfReader::decodePlainText(bytes));
+        setPlainText(TRtfReader::decodePlainText(bytes).replace(QLatin1String("\r\n"), QLatin1String("\n")));
 
     QTextCursor start(document());
     setTextCursor(start);

@@ -196,7 +196,7 @@ bool switchedOn(const RtfTokenizer::Token &token)
 // separators) or that are control codes must not reach it as text.
 bool isUnsafe(char16_t c)
 {
-    return (c < 0x20 && c != u'\t') || c == 0x2029 || c == 0xFDD0 || c == 0xFDD1 || c == 0xFFFC;
+    return (c < 0x20 && c != u'\t') || c == 0x7F || c == 0x2029 || c == 0xFDD0 || c == 0xFDD1 || c == 0xFFFC;
 }
 
 void appendSanitized(QString &out, const QString &text)
@@ -866,28 +866,32 @@ QTextCharFormat TRtfReader::charFormat(const CharState &chars) const
 
 QTextBlockFormat TRtfReader::blockFormat(const ParaState &para) const
 {
+    // Word processors let text run into the page margin; a text box has
+    // none, so no line starts left of the box or ends right of it.
+    const int leftIndent = qMax(0, para.leftIndent);
+    const int firstIndent = qMax(para.firstIndent, -leftIndent);
     QTextBlockFormat format;
     format.setAlignment(para.alignment);
-    format.setLeftMargin(twipsToPixels(para.leftIndent));
-    format.setRightMargin(twipsToPixels(para.rightIndent));
-    format.setTextIndent(twipsToPixels(para.firstIndent));
+    format.setLeftMargin(twipsToPixels(leftIndent));
+    format.setRightMargin(twipsToPixels(qMax(0, para.rightIndent)));
+    format.setTextIndent(twipsToPixels(firstIndent));
     format.setTopMargin(twipsToPixels(para.spaceBefore));
     format.setBottomMargin(twipsToPixels(para.spaceAfter));
     // Rich Text measures tab stops from the page's left margin, Qt from the
     // start of the line; lines are placed for the first line, where list
     // labels use them. A hanging indent is itself a tab stop, as in word
     // processors, unless a stop comes before it.
-    const int lineStart = para.leftIndent + para.firstIndent;
+    const int lineStart = leftIndent + firstIndent;
     QList<QTextOption::Tab> tabs;
-    if (para.firstIndent < 0) {
+    if (firstIndent < 0) {
         bool stopBefore = false;
         for (const QTextOption::Tab &tab : para.tabs)
-            stopBefore = stopBefore || (tab.position > lineStart && tab.position < para.leftIndent);
+            stopBefore = stopBefore || (tab.position > lineStart && tab.position < leftIndent);
         if (!stopBefore)
-            tabs.append(QTextOption::Tab(twipsToPixels(-para.firstIndent), QTextOption::LeftTab));
+            tabs.append(QTextOption::Tab(twipsToPixels(-firstIndent), QTextOption::LeftTab));
     }
     for (QTextOption::Tab tab : para.tabs) {
-        if (tab.position <= lineStart || (para.firstIndent < 0 && tab.position == para.leftIndent))
+        if (tab.position <= lineStart || (firstIndent < 0 && tab.position == leftIndent))
             continue;
         tab.position = twipsToPixels(int(tab.position) - lineStart);
         tabs.append(tab);
