@@ -134,6 +134,10 @@ void OverlayScreenDC::reshape()
         rects.resize(maxRects);
     xcb_shape_rectangles(d->connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED,
                          d->window, 0, 0, uint32_t(rects.size()), rects.data());
+    // A window shown or raised since the last drawing (an outline drag lets
+    // events run between its drawings) would hide the outlines: stay on top.
+    const uint32_t above = XCB_STACK_MODE_ABOVE;
+    xcb_configure_window(d->connection, d->window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
     xcb_flush(d->connection);
 }
 
