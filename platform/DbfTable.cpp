@@ -206,10 +206,10 @@ QString DbfTable::text(int record, int field) const
         const QDate date = dateFromDigits(trimmedAscii(raw), &ok);
         return ok ? date.toString(QStringLiteral("dd/MM/yyyy")) : QString::fromLatin1(trimmedAscii(raw));
     }
-    case 'T': {
-        const QVariant v = value(record, field);
-        return v.toDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
-    }
+    case 'T':
+        if (raw.size() == 8)
+            return value(record, field).toDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+        return m_codePage->decode(trimmedAscii(raw));
     case 'I':
     case 'B':
     case 'O':
@@ -296,5 +296,8 @@ QVariant DbfTable::value(int record, int field) const
     default:
         break;
     }
+    // Types without a value of their own, and binary types of an unexpected
+    // size, read as their text; text() turns to value() only for sizes
+    // handled above, so the two never call each other in a loop.
     return text(record, field);
 }

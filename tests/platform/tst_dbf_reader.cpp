@@ -6,6 +6,7 @@
 #include "TTable.h"
 
 #include <QCryptographicHash>
+#include <QRandomGenerator>
 #include <QDate>
 #include <QFile>
 #include <QSignalSpy>
@@ -31,6 +32,8 @@ private slots:
     void damagedTableIsRefused_data();
     void damagedTableIsRefused();
     void everyTruncationIsRefused();
+    void randomDamageIsReadOrRefused_data();
+    void randomDamageIsReadOrRefused();
     void missingField();
     void movesAndSignals();
     void closeAndReopen();
@@ -462,6 +465,58 @@ void TestDbfReader::everyTruncationIsRefused()
             QCOMPARE(e.message(), QString("Impossibile aprire la lezione %1: %2").arg(name, fault));
         }
     }
+}
+
+void TestDbfReader::randomDamageIsReadOrRefused_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("memo");
+
+    QTest::newRow("dBASE III") << "py_db3_cp437.dbf" << "py_db3_cp437.dbt";
+    QTest::newRow("FoxPro 2") << "py_fp_cp850.dbf" << "py_fp_cp850.fpt";
+    QTest::newRow("Visual FoxPro") << "py_vfp_cp1252.dbf" << "py_vfp_cp1252.fpt";
+}
+
+void TestDbfReader::randomDamageIsReadOrRefused()
+{
+    // Bytes changed at random, in the table or in its memo file: the reader
+    // either refuses the table with its own error or reads every value of
+    // every record without failing. Seeded, so a failure can be repeated.
+    QFETCH(QString, table);
+    QFETCH(QString, memo);
+    const QByteArray tableBytes = readAll(fixture(table));
+    const QByteArray memoBytes = readAll(fixture(memo));
+    QRandomGenerator random(20240229);
+    int refused = 0;
+    int read = 0;
+    for (int round = 0; round < 3000; ++round) {
+        QByteArray t = tableBytes;
+        QByteArray m = memoBytes;
+        QByteArray &target = random.bounded(3) == 0 ? m : t;
+        const int changes = 1 + random.bounded(4);
+        for (int c = 0; c < changes; ++c) {
+            // Most damage hits the header, where the structure is.
+            const int limit = (&target == &t && random.bounded(2) == 0) ? 40 : int(target.size());
+            target[random.bounded(qMin(limit, int(target.size())))] = char(random.bounded(256));
+        }
+        if (random.bounded(8) == 0)
+            target.truncate(random.bounded(int(target.size())));
+        try {
+            const DbfTable dbf(t, &m, "LEZ.dbf", memo);
+            for (int r = 0; r < dbf.recordCount(); ++r) {
+                for (int f = 0; f < dbf.fieldCount(); ++f) {
+                    dbf.value(r, f);
+                    dbf.text(r, f);
+                }
+            }
+            ++read;
+        } catch (const EDatabaseError &e) {
+            QVERIFY(e.message().startsWith("Impossibile aprire la lezione LEZ.dbf: "));
+            ++refused;
+        }
+    }
+    QVERIFY(refused > 0);
+    QVERIFY(read > 0);
 }
 
 void TestDbfReader::missingField()
