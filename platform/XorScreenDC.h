@@ -10,7 +10,9 @@
 // column plus row is even are inverted, the others are left alone. Drawing the
 // same rectangle again inverts the same pixels back, so the screen is restored
 // exactly. Each drawing is one fill request for the outline's strips (see
-// focusRectOutline), flushed at once.
+// focusRectOutline), flushed at once. A surface acquired for a window draws
+// on the root as well, shifted to the window's client area and cut to it; a
+// window of another program lying over that area is drawn over too.
 //
 // Shows on a plain X server with or without a window manager. Under a
 // compositing manager the root window is not what is on screen, so the
