@@ -53,9 +53,12 @@ QImage keyInLock()
     QImage image = blank();
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    drawLockPlate(p, 21.5, 14);
-    p.translate(6.5, 14);
+    // The plate hides the key's bit: the key is in the lock.
+    p.save();
+    p.translate(4.5, 14);
     drawKey(p);
+    p.restore();
+    drawLockPlate(p, 20.5, 14);
     return image;
 }
 

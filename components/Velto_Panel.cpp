@@ -148,7 +148,6 @@ void TVeltoPanel::Invalidate()
     update();
 }
 
-// ---- Painting ----
 
 void TVeltoPanel::paintEvent(QPaintEvent *)
 {
@@ -568,7 +567,6 @@ bool TVeltoPanel::event(QEvent *e)
     return TPanel::event(e);
 }
 
-// ---- Mouse ----
 
 void TVeltoPanel::mousePressEvent(QMouseEvent *e)
 {
@@ -829,7 +827,6 @@ void TVeltoPanel::EndResize()
     Repaint();
 }
 
-// ---- Jump, return and saved state ----
 
 void TVeltoPanel::Jump()
 {
@@ -939,14 +936,17 @@ void TVeltoPanel::SaveState()
     FRegSection = objectName();
     TRegistry reg;
     reg.OpenKey(FRegKey);
-    reg.WriteString(FRegSection, QStringLiteral("Height"), QString::number(height()));
-    reg.WriteString(FRegSection, QStringLiteral("Width"), QString::number(width()));
-    reg.WriteString(FRegSection, QStringLiteral("Left"), QString::number(x()));
-    reg.WriteString(FRegSection, QStringLiteral("Top"), QString::number(y()));
-    reg.WriteString(FRegSection, QStringLiteral("MoveWho"),
-                    FWhatToMove == wmParent ? QStringLiteral("1") : QStringLiteral("0"));
-    reg.WriteString(FRegSection, QStringLiteral("ShowCorner"),
-                    FWhatShow.testFlag(ResizeButton) ? QStringLiteral("1") : QStringLiteral("0"));
+    // The six values reach the file together, or not at all.
+    reg.WriteStrings(FRegSection,
+                     {
+                         {QStringLiteral("Height"), QString::number(height())},
+                         {QStringLiteral("Width"), QString::number(width())},
+                         {QStringLiteral("Left"), QString::number(x())},
+                         {QStringLiteral("Top"), QString::number(y())},
+                         {QStringLiteral("MoveWho"), FWhatToMove == wmParent ? QStringLiteral("1") : QStringLiteral("0")},
+                         {QStringLiteral("ShowCorner"),
+                          FWhatShow.testFlag(ResizeButton) ? QStringLiteral("1") : QStringLiteral("0")},
+                     });
 }
 
 void TVeltoPanel::LoadState(int &Left, int &Top, int &Width, int &Height, int &MoveWho)

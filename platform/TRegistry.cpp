@@ -102,6 +102,15 @@ void TRegistry::WriteString(const QString &section, const QString &name, const Q
     flush(settingsKey(section, name));
 }
 
+void TRegistry::WriteStrings(const QString &section, const QList<std::pair<QString, QString>> &values)
+{
+    if (values.isEmpty())
+        return;
+    for (const auto &[name, value] : values)
+        m_settings->setValue(settingsKey(section, name), value);
+    flush(settingsKey(section, values.first().first));
+}
+
 void TRegistry::DeleteValue(const QString &section, const QString &name)
 {
     m_settings->remove(settingsKey(section, name));

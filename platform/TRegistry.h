@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <memory>
+#include <utility>
 
 class QSettings;
 
@@ -46,6 +48,10 @@ public:
     // Sets the value, creating its section when missing, and writes the store
     // to its file. Throws ERegistryException when the file cannot be written.
     void WriteString(const QString &section, const QString &name, const QString &value);
+    // Sets several values of one section, in the order given, and writes the
+    // store to its file once: either all of them reach the file or, with
+    // ERegistryException, none.
+    void WriteStrings(const QString &section, const QList<std::pair<QString, QString>> &values);
     // Removes the value, and writes the store to its file.
     void DeleteValue(const QString &section, const QString &name);
 

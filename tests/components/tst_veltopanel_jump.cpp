@@ -41,6 +41,7 @@ private slots:
     void unwritableStoreStopsJump();
     void unwritableStoreReportedFromJumpButton();
     void panelDestroyedWhileFloating();
+    void parentDestroyedWhileFloating();
 
 private:
     void showHost();
@@ -420,6 +421,23 @@ void TestVeltoPanelJump::panelDestroyedWhileFloating()
     // The placeholder was the panel's; the window is not.
     QVERIFY(placeholder.isNull());
     QVERIFY(form->isVisible());
+}
+
+void TestVeltoPanelJump::parentDestroyedWhileFloating()
+{
+    showHost();
+    m_panel->Jump();
+    QPointer<TForm> form = m_panel->FFloatForm.data();
+    std::unique_ptr<TVeltoPanel> panel(m_panel);
+    m_host.reset();
+    QVERIFY(!panel->placeholder());
+    // With no parent to go back to, the panel becomes a window of its own.
+    panel->Return();
+    QVERIFY(!panel->isJumped());
+    QVERIFY(panel->isWindow());
+    QVERIFY(form.isNull());
+    QCOMPARE(m_returns, 1);
+    m_panel = nullptr;
 }
 
 QTEST_MAIN(TestVeltoPanelJump)

@@ -22,6 +22,7 @@ private slots:
     void emptySectionIsTheKeyItself();
     void missingValues();
     void deleteValue();
+    void writeSeveralAtOnce();
     void nonTextValueIsAnError();
     void unwritableStore();
     void unreadableStore();
@@ -130,6 +131,22 @@ void TestRegistry::deleteValue()
     again.OpenKey(QStringLiteral("Software\\VP"));
     QVERIFY(!again.ValueExists(QStringLiteral("PNL_UNIT"), QStringLiteral("Top")));
     QVERIFY(again.ValueExists(QStringLiteral("PNL_UNIT"), QStringLiteral("Left")));
+}
+
+void TestRegistry::writeSeveralAtOnce()
+{
+    TRegistry reg;
+    reg.OpenKey(QStringLiteral("Software\\VP"));
+    reg.WriteStrings(QStringLiteral("PNL_CODICE"),
+                     {{QStringLiteral("Height"), QStringLiteral("115")}, {QStringLiteral("Width"), QStringLiteral("433")}});
+    QSettings raw(m_file, QSettings::IniFormat);
+    QCOMPARE(raw.value(QStringLiteral("Software/VP/PNL_CODICE/Height")).toString(), QStringLiteral("115"));
+    QCOMPARE(raw.value(QStringLiteral("Software/VP/PNL_CODICE/Width")).toString(), QStringLiteral("433"));
+
+    QFile::remove(m_file);
+    QVERIFY(QDir().mkpath(m_file));
+    QVERIFY_THROWS_EXCEPTION(ERegistryException,
+                             reg.WriteStrings(QStringLiteral("PNL_CODICE"), {{QStringLiteral("Top"), QStringLiteral("1")}}));
 }
 
 void TestRegistry::nonTextValueIsAnError()
