@@ -234,9 +234,6 @@ void TRtfReader::read(const QByteArray &rtf, QTextDocument *document)
     const bool undo = document->isUndoRedoEnabled();
     document->setUndoRedoEnabled(false);
     document->clear();
-    QTextOption option = document->defaultTextOption();
-    option.setTabStopDistance(80); // Qt's own default, until \deftab says otherwise
-    document->setDefaultTextOption(option);
     {
         QTextCursor editBlock(document);
         editBlock.beginEditBlock();
@@ -333,6 +330,11 @@ bool TRtfReader::consumeSkippedCharacter(RtfTokenizer::Token &token)
 
 void TRtfReader::finish()
 {
+    // Set once at the end: changing it marks the whole document for layout.
+    QTextOption option = m_document->defaultTextOption();
+    option.setTabStopDistance(m_defaultTab > 0 ? twipsToPixels(m_defaultTab) : 80.0); // 80: Qt's own default
+    m_document->setDefaultTextOption(option);
+
     flushRun();
     applyBlockFormat();
     if (m_table.isActive())
@@ -503,11 +505,8 @@ void TRtfReader::handleControlWord(const RtfTokenizer::Token &token)
         }
         break;
     case Keyword::DefaultTab:
-        if (token.hasParameter && token.parameter > 0) {
-            QTextOption option = m_document->defaultTextOption();
-            option.setTabStopDistance(twipsToPixels(qMin(token.parameter, MaxTwips)));
-            m_document->setDefaultTextOption(option);
-        }
+        if (token.hasParameter && token.parameter > 0)
+            m_defaultTab = qMin(token.parameter, MaxTwips);
         break;
     case Keyword::Font:
         if (token.hasParameter)
@@ -707,7 +706,10 @@ void TRtfReader::applyBlockFormat()
         m_lastPara = para;
         m_lastBlockFormat = blockFormat(para);
     }
-    m_cursor.setBlockFormat(m_lastBlockFormat);
+    // A new block inherits the format of the one before it, so most
+    // paragraphs already have theirs; setting it costs as much as the block.
+    if (m_cursor.blockFormat() != m_lastBlockFormat)
+        m_cursor.setBlockFormat(m_lastBlockFormat);
 }
 
 void TRtfReader::endParagraph()
@@ -715,8 +717,11 @@ void TRtfReader::endParagraph()
     beginContent();
     flushRun();
     applyBlockFormat();
-    if (m_cursor.block().length() == 1)
-        m_cursor.setBlockCharFormat(charFormat(top().chars)); // an empty line as high as its font
+    if (m_cursor.block().length() == 1) {
+        prepareRun(); // an empty line as high as its font
+        if (m_cursor.blockCharFormat() != m_runFormat)
+            m_cursor.setBlockCharFormat(m_runFormat);
+    }
     m_cursor.insertBlock();
 }
 

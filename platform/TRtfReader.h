@@ -150,6 +150,7 @@ private:
 
     int m_ansiCodePage = RtfTextDecoder::Windows1252;
     int m_defaultFont = 0;
+    int m_defaultTab = 0; // twips; 0 until \deftab
     QHash<int, FontEntry> m_fonts;
     int m_fontNumber = -1;
     FontEntry m_fontEntry;

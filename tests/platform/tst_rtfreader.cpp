@@ -109,6 +109,8 @@ private slots:
     void text();
     void paragraphFormat_data();
     void paragraphFormat();
+    void defaultTabStop_data();
+    void defaultTabStop();
     void table_data();
     void table();
     void picture_data();
@@ -292,6 +294,26 @@ void TestRtfReader::paragraphFormat()
     QTEST(format.textIndent(), "first");
     QTEST(format.topMargin(), "before");
     QTEST(format.bottomMargin(), "after");
+}
+
+void TestRtfReader::defaultTabStop_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<double>("distance");
+    QTest::newRow("word processor") << QByteArray("@formatting.rtf") << 709 / 15.0;
+    QTest::newRow("none given") << withDocument("x") << 80.0;
+    QTest::newRow("last one wins") << withDocument("\\deftab720\\deftab1440 x") << 96.0;
+    QTest::newRow("zero ignored") << withDocument("\\deftab0 x") << 80.0;
+}
+
+void TestRtfReader::defaultTabStop()
+{
+    QFETCH(QByteArray, rtf);
+    QTextDocument document;
+    // A document read before must not leave its tab stops behind.
+    TRtfReader::read(withDocument("\\deftab300 before"), &document);
+    TRtfReader::read(input(rtf), &document);
+    QTEST(document.defaultTextOption().tabStopDistance(), "distance");
 }
 
 void TestRtfReader::table_data()

@@ -1,0 +1,131 @@
+// Times the Rich Text reader on a generated help file of about 1 MB and
+// prints the load time (goal: under 100 ms) and the process's peak memory.
+#include "TRichEdit.h"
+#include "TRtfReader.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+QByteArray paragraph(int n)
+{
+    QByteArray p = "\\pard\\qj\\sa60\\plain\\f0\\fs18 Passo " + QByteArray::number(n)
+        + ": il pannello {\\b Codice da inserire} mostra il codice che il passo ti chiede di "
+          "scrivere, {\\i in azzurro su nero}. Se il passo ha del codice compare la barra con il "
+          "pulsante {\\b\\cf2 Copia Codice}; {\\ul un clic} copia negli appunti il codice "
+          "selezionato. L\\rquote Unit mostra il listato: {\\f1 \\{  12\\} begin}. Perch\\'e9 "
+          "\\'e8 cos\\'ec? Caff\\u233\\'e9 e met\\'e0 \\endash  fine.\\par\n";
+    return p;
+}
+
+QByteArray listItem(int n)
+{
+    return "{\\listtext\\plain\\f0\\fs18 " + QByteArray::number(n)
+        + ".\\tab}\\pard\\fi-227\\li397\\tx397\\sa20\\plain\\f0\\fs18 voce di elenco numero "
+        + QByteArray::number(n) + " con {\\b grassetto} e {\\highlight3 evidenziato}.\\par\n";
+}
+
+QByteArray tableRows(int rows)
+{
+    QByteArray t;
+    for (int r = 0; r < rows; ++r) {
+        t += "\\trowd\\trgaph60\\cellx1500\\cellx3500\\cellx5500\n\\pard\\intbl\\plain\\f0\\fs18{\\b Riga "
+            + QByteArray::number(r) + "}\\cell Azione della riga\\cell Menu File\\cell\\row\n";
+    }
+    return t + "\\pard\\par\n";
+}
+
+QByteArray generate(qsizetype target)
+{
+    QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1"
+                     "{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}{\\f1\\fmodern\\fcharset0 Courier New;}}"
+                     "{\\colortbl;\\red0\\green0\\blue0;\\red128\\green0\\blue0;\\red255\\green255\\blue204;}"
+                     "{\\stylesheet{\\s0 Normal;}}{\\info{\\title Bench}}\n";
+    int n = 0;
+    while (rtf.size() < target) {
+        rtf += "\\pard\\sb160\\sa60\\keepn\\plain\\f0\\fs22\\b\\cf2 Capitolo " + QByteArray::number(n) + "\\par\n";
+        for (int i = 0; i < 20; ++i)
+            rtf += paragraph(n * 20 + i);
+        for (int i = 0; i < 10; ++i)
+            rtf += listItem(i + 1);
+        rtf += tableRows(30);
+        ++n;
+    }
+    return rtf + "}";
+}
+
+long peakKilobytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+
+    const QByteArray rtf = generate(1024 * 1024);
+    std::printf("input: %lld bytes of Rich Text\n", static_cast<long long>(rtf.size()));
+    std::printf("peak memory before reading: %ld kB\n", peakKilobytes());
+
+    constexpr int Runs = 7;
+    QList<double> readTimes;
+    QList<double> layoutTimes;
+    int blocks = 0;
+    for (int run = 0; run < Runs; ++run) {
+        QTextDocument document;
+        QElapsedTimer timer;
+        timer.start();
+        TRtfReader::read(rtf, &document);
+        readTimes.append(timer.nsecsElapsed() / 1e6);
+        timer.restart();
+        document.setTextWidth(407);
+        document.documentLayout()->documentSize();
+        layoutTimes.append(timer.nsecsElapsed() / 1e6);
+        blocks = document.blockCount();
+    }
+    std::printf("document: %d paragraphs\n", blocks);
+    std::printf("read into QTextDocument: median %.1f ms, best %.1f ms (goal: under 100 ms)\n",
+                median(readTimes), *std::min_element(readTimes.cbegin(), readTimes.cend()));
+    std::printf("layout at 407 px: median %.1f ms\n", median(layoutTimes));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Help.RTF"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(rtf) != rtf.size())
+        return 1;
+    file.close();
+    TRichEdit box;
+    box.resize(407, 253);
+    QElapsedTimer timer;
+    timer.start();
+    box.loadFromFile(path);
+    std::printf("TRichEdit::loadFromFile: %.1f ms\n", timer.nsecsElapsed() / 1e6);
+
+    std::printf("peak memory: %ld kB\n", peakKilobytes());
+    return 0;
+}
