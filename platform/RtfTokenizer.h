@@ -40,7 +40,6 @@ public:
     explicit RtfTokenizer(QByteArrayView rtf);
 
     Token next();
-    qsizetype offset() const { return m_pos; }
 
 private:
     Token readControl();

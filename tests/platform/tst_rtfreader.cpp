@@ -22,11 +22,11 @@ QByteArray fixture(const QString &name)
 }
 
 // Inline inputs are written without the outer group; fixtures are named "@file".
-QByteArray input(const QByteArray &spec)
+QByteArray input(const QByteArray &source)
 {
-    if (spec.startsWith('@'))
-        return fixture(QString::fromLatin1(spec.mid(1)));
-    return spec;
+    if (source.startsWith('@'))
+        return fixture(QString::fromLatin1(source.mid(1)));
+    return source;
 }
 
 QStringList blockTexts(const QTextDocument &document)
