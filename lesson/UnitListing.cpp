@@ -1,17 +1,17 @@
 #include "UnitListing.h"
 
 #include "EInOutError.h"
-#include "EightBitText.h"
 #include "TListBox.h"
+#include "UnitFileReader.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
-namespace {
+#include <charconv>
 
-constexpr char ControlZ = 26;
+namespace {
 
 // Ends the list's update however the load ends, so a failed load does not
 // leave the list frozen.
@@ -32,41 +32,31 @@ QString shownName(const QString &fileName)
     return QDir::toNativeSeparators(fileName);
 }
 
-// Adds the lines of text to list, numbered from 0. With complete false the
-// text was cut short by a read error: a last piece without its carriage
-// return is not a whole line and is left out. Returns the lines added.
-int addLines(TListBox *list, QByteArrayView text, bool complete)
+// Writes the prefix of number into out, which holds at least PrefixCapacity
+// bytes; returns its length.
+constexpr int PrefixCapacity = 16;
+int formatPrefix(char *out, int number)
 {
-    int number = 0;
-    qsizetype pos = 0;
-    const qsizetype end = text.size();
-    while (pos < end) {
-        const qsizetype start = pos;
-        qsizetype lineEnd = text.indexOf('\r', pos);
-        if (lineEnd < 0) {
-            if (!complete)
-                break;
-            lineEnd = end;
-            pos = end;
-        } else {
-            pos = lineEnd + 1;
-            if (pos < end && text[pos] == '\n')
-                ++pos;
-        }
-        list->Add(FormatLineNumberBytes(number), text.sliced(start, lineEnd - start));
-        ++number;
-    }
-    return number;
+    char digits[12];
+    const auto result = std::to_chars(digits, digits + sizeof digits, number);
+    const int length = int(result.ptr - digits);
+    int k = 0;
+    out[k++] = '{';
+    for (int pad = length; pad < 4; ++pad)
+        out[k++] = ' ';
+    for (int d = 0; d < length; ++d)
+        out[k++] = digits[d];
+    out[k++] = '}';
+    out[k++] = ' ';
+    return k;
 }
 
 } // namespace
 
 QByteArray FormatLineNumberBytes(int Number)
 {
-    QByteArray digits = QByteArray::number(Number);
-    if (digits.size() < 4)
-        digits.prepend(QByteArray(4 - digits.size(), ' '));
-    return '{' + digits + "} ";
+    char prefix[PrefixCapacity];
+    return QByteArray(prefix, formatPrefix(prefix, Number));
 }
 
 QString FormatLineNumber(int Number)
@@ -81,46 +71,36 @@ void UnitListing::load(TListBox *list, const QString &fileName)
         return;
 
     list->Clear();
-    QByteArray text;
     {
         const UpdateGuard update(list);
         const auto fail = [&](const QString &reason) {
-            list->setUtf8(EightBitText::isValidUtf8(text));
-            addLines(list, text, false);
             throw EInOutError(QStringLiteral("Cannot read the unit file \"%1\": %2").arg(shownName(fileName), reason));
         };
-        // Devices, pipes and sockets may never end or block the program; a
-        // Unit file is a plain file.
+        // Devices, pipes and sockets may never end or may block the program;
+        // a Unit file is a plain file.
         if (!info.isFile())
             fail(QStringLiteral("it is not a regular file"));
         QFile file(fileName);
-        if (!file.open(QIODevice::ReadOnly))
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
             fail(file.errorString());
-        // Read to the first Ctrl+Z or the end: nothing after a Ctrl+Z counts.
-        // Files under /proc and the like report no size, so read until the
-        // device says it has no more.
-        if (file.size() > 0)
-            text.reserve(file.size());
-        constexpr qsizetype Chunk = 1 << 16;
-        for (;;) {
-            const qsizetype had = text.size();
-            text.resize(had + Chunk);
-            const qint64 got = file.read(text.data() + had, Chunk);
-            if (got < 0) {
-                text.resize(had);
-                fail(file.errorString());
-            }
-            text.resize(had + got);
-            const qsizetype stop = text.indexOf(ControlZ, had);
-            if (stop >= 0) {
-                text.truncate(stop);
-                break;
-            }
-            if (got == 0)
-                break;
+
+        // Room for the whole listing at once: the file's bytes, a prefix per
+        // line, and lines of 16 bytes on average. Room not used costs nothing.
+        const qsizetype size = file.size();
+        if (size > 0 && size < (qsizetype(1) << 30))
+            list->reserve(int(size / 16) + 8, size + size / 2 + 64);
+
+        UnitFileReader reader([list](int number, QByteArrayView line) {
+            char prefix[PrefixCapacity];
+            list->Add(QByteArrayView(prefix, formatPrefix(prefix, number)), line);
+        });
+        try {
+            reader.read(&file, fileName);
+        } catch (...) {
+            list->setUtf8(reader.isValidUtf8());
+            throw;
         }
-        list->setUtf8(EightBitText::isValidUtf8(text));
-        addLines(list, text, true);
+        list->setUtf8(reader.isValidUtf8());
     }
     const int count = list->Count();
     for (int i = 0; i < 4; ++i)

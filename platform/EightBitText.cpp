@@ -1,5 +1,7 @@
 #include "EightBitText.h"
 
+#include <cstring>
+
 namespace EightBitText {
 
 bool isValidUtf8(QByteArrayView bytes)
@@ -7,6 +9,16 @@ bool isValidUtf8(QByteArrayView bytes)
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
     const auto *const end = p + bytes.size();
     while (p < end) {
+        // Source text is mostly ASCII: step over eight such bytes at a time.
+        while (end - p >= 8) {
+            quint64 block;
+            std::memcpy(&block, p, 8);
+            if (block & 0x8080808080808080ull)
+                break;
+            p += 8;
+        }
+        if (p == end)
+            break;
         const unsigned char c = *p;
         if (c < 0x80) {
             ++p;

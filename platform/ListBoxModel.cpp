@@ -18,6 +18,14 @@ void ListBoxModel::clear()
     endResetModel();
 }
 
+void ListBoxModel::reserve(int items, qsizetype bytes)
+{
+    if (items > 0)
+        m_offsets.reserve(m_offsets.size() + items);
+    if (bytes > 0)
+        m_bytes.reserve(m_bytes.size() + bytes);
+}
+
 void ListBoxModel::append(QByteArrayView head, QByteArrayView tail)
 {
     m_bytes.append(head);

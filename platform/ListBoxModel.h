@@ -20,6 +20,9 @@ public:
     int published() const { return m_published; }
 
     void clear();
+    // Room for that many more items and bytes, so a long listing is stored
+    // without growing its buffers step by step.
+    void reserve(int items, qsizetype bytes);
     // Appends an item made of the two parts one after the other.
     void append(QByteArrayView head, QByteArrayView tail = {});
     // Makes every stored item known to the views.

@@ -1,6 +1,7 @@
 #include "TListBox.h"
 
 #include "EListError.h"
+#include "ListBoxDelegate.h"
 #include "ListBoxModel.h"
 
 #include <QItemSelectionModel>
@@ -9,6 +10,7 @@ TListBox::TListBox(QWidget *parent)
     : QListView(parent), m_model(new ListBoxModel(this))
 {
     setModel(m_model);
+    setItemDelegate(new ListBoxDelegate(this));
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setUniformItemSizes(true);
@@ -48,6 +50,12 @@ void TListBox::EndUpdate()
         m_model->publish();
         m_selected.resize(size_t(m_model->count()), false);
     }
+}
+
+void TListBox::reserve(int items, qsizetype bytes)
+{
+    m_model->reserve(items, bytes);
+    m_selected.reserve(m_selected.size() + size_t(qMax(items, 0)));
 }
 
 void TListBox::Add(const QByteArray &bytes)

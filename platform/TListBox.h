@@ -34,6 +34,9 @@ public:
     // stored but not shown; EndUpdate() shows them all in one go. Calls nest.
     void BeginUpdate();
     void EndUpdate();
+    // Makes room for that many more items holding that many bytes in all; a
+    // hint that spares a long load from growing its storage step by step.
+    void reserve(int items, qsizetype bytes);
     void Add(const QByteArray &bytes);
     // Appends one item made of head followed by tail, sparing the caller a
     // concatenation per line.

@@ -1,0 +1,47 @@
+#include "ListBoxDelegate.h"
+
+#include <QPainter>
+#include <QStyleOptionViewItem>
+
+ListBoxDelegate::ListBoxDelegate(QObject *parent)
+    : QAbstractItemDelegate(parent)
+{
+}
+
+void ListBoxDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const QStyle::State state = option.state;
+    QPalette::ColorGroup group = QPalette::Disabled;
+    if (state & QStyle::State_Enabled)
+        group = (state & QStyle::State_Active) ? QPalette::Active : QPalette::Inactive;
+    const bool selected = state & QStyle::State_Selected;
+    if (selected)
+        painter->fillRect(option.rect, option.palette.brush(group, QPalette::Highlight));
+
+    const QString text = index.data(Qt::DisplayRole).toString();
+    if (!text.isEmpty()) {
+        const QFontMetrics &metrics = option.fontMetrics;
+        const int baseline = option.rect.top() + (option.rect.height() - metrics.height()) / 2 + metrics.ascent();
+        painter->setPen(option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+        painter->setFont(option.font);
+        painter->drawText(QPoint(option.rect.left() + TextIndent, baseline), text);
+    }
+
+    if (state & QStyle::State_HasFocus) {
+        // The dotted focus frame of a list box, drawn against what lies below
+        // it so that it shows on any background.
+        const QPen oldPen = painter->pen();
+        const QPainter::CompositionMode oldMode = painter->compositionMode();
+        QPen dotted(Qt::white, 1, Qt::DotLine);
+        painter->setPen(dotted);
+        painter->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
+        painter->setCompositionMode(oldMode);
+        painter->setPen(oldPen);
+    }
+}
+
+QSize ListBoxDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const
+{
+    return index.data(Qt::SizeHintRole).toSize();
+}
