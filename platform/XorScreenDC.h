@@ -5,8 +5,8 @@
 #include <memory>
 
 // Draws focus rectangles straight onto the X root window, over every window
-// (subwindows included), by exclusive-or with white ^ black through a 2 x 2
-// checker stipple aligned to the screen: the pixels of the outline whose
+// (subwindows included), by exclusive-or with a 2 x 2 checker tile aligned
+// to the screen (white ^ black and 0): the pixels of the outline whose
 // column plus row is even are inverted, the others are left alone. Drawing the
 // same rectangle again inverts the same pixels back, so the screen is restored
 // exactly. Each drawing is one fill request for the outline's strips (see
