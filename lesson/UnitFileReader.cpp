@@ -73,13 +73,17 @@ void UnitFileReader::read(QIODevice *device, const QString &fileName)
         if (got < 0) {
             // What was read of the current line is not a whole line.
             m_partial.clear();
-            throw EInOutError(QStringLiteral("Cannot read the unit file \"%1\": %2")
-                                  .arg(QDir::toNativeSeparators(fileName), device->errorString()));
+            throw EInOutError(readErrorMessage(fileName, device->errorString()));
         }
         if (got == 0 || !feed(QByteArrayView(buffer.constData(), got)))
             break;
     }
     finish();
+}
+
+QString UnitFileReader::readErrorMessage(const QString &fileName, const QString &reason)
+{
+    return QStringLiteral("Cannot read the unit file \"%1\": %2").arg(QDir::toNativeSeparators(fileName), reason);
 }
 
 void UnitFileReader::emitLine(QByteArrayView line)

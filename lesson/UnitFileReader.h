@@ -32,6 +32,10 @@ public:
     // handed on, and a line cut short by it is dropped.
     void read(QIODevice *device, const QString &fileName);
 
+    // The text of the error raised when the Unit file fileName cannot be
+    // opened or read for the given reason.
+    static QString readErrorMessage(const QString &fileName, const QString &reason);
+
     int lineCount() const { return m_lines; }
     // Whether the text so far (up to a Ctrl+Z) is well-formed UTF-8.
     bool isValidUtf8() const { return m_utf8; }

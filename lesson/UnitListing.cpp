@@ -74,7 +74,7 @@ void UnitListing::load(TListBox *list, const QString &fileName)
     {
         const UpdateGuard update(list);
         const auto fail = [&](const QString &reason) {
-            throw EInOutError(QStringLiteral("Cannot read the unit file \"%1\": %2").arg(shownName(fileName), reason));
+            throw EInOutError(UnitFileReader::readErrorMessage(fileName, reason));
         };
         // Devices, pipes and sockets may never end or may block the program;
         // a Unit file is a plain file.

@@ -17,8 +17,8 @@ class QItemSelection;
 //
 // Items are indexed from 0. Selected() and setSelected() raise EListError
 // "List index out of bounds (i)" for an index outside 0..Count()-1, as do
-// Item() and ItemBytes(). Selecting from code neither moves the current item
-// nor scrolls; ensureVisible() scrolls on request. The user selects with the
+// Item(), ItemBytes() and ensureVisible(). Selecting from code neither moves
+// the current item nor scrolls; ensureVisible() scrolls on request. The user selects with the
 // mouse and keyboard as in any extended-selection list.
 class TListBox : public QListView
 {
