@@ -1,0 +1,82 @@
+#include "frm_about.h"
+
+#include "Artwork.h"
+#include "Fonts.h"
+#include "TBitBtn.h"
+#include "TImage.h"
+#include "TLabelEffect.h"
+#include "TScreen.h"
+#include "frm_main.h"
+
+TFRMABOUT *FRMABOUT = nullptr;
+
+namespace {
+TLabelEffect *effectLabel(QWidget *parent, const char *name, const QRect &bounds, int height,
+                          const QString &caption)
+{
+    auto *label = new TLabelEffect(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setGeometry(bounds);
+    label->setFont(Fonts::timesNewRoman(height));
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, QColor(128, 128, 128));
+    label->setPalette(p);
+    label->setText(caption);
+    return label;
+}
+} // namespace
+
+TFRMABOUT::TFRMABOUT(QWidget *parent)
+    : TForm(parent)
+{
+    FRMABOUT = this;
+    setObjectName(QStringLiteral("FRMABOUT"));
+    setCaption(QStringLiteral("About"));
+    setBorderStyle(bsDialog);
+    setFormStyle(fsStayOnTop);
+    setFont(Fonts::msSansSerif(-11));
+    setFixedSize(306, 149);
+
+    Image2 = new TImage(this);
+    Image2->setObjectName(QStringLiteral("Image2"));
+    Image2->setGeometry(0, 0, 306, 149);
+    Image1 = new TImage(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(2, 2, 114, 41);
+    Image1->setPicture(Artwork::badge());
+    LabelEffect1 = effectLabel(this, "LabelEffect1", QRect(111, 3, 193, 38), -24, QStringLiteral("Parvolino"));
+    LabelEffect3 = effectLabel(this, "LabelEffect3", QRect(2, 46, 306, 27), -19,
+                               QStringLiteral("Il gruppo di Parvolino"));
+    LabelEffect4 = effectLabel(this, "LabelEffect4", QRect(2, 72, 306, 25), -19,
+                               QStringLiteral("parvolino@example.org"));
+    w = effectLabel(this, "w", QRect(2, 96, 304, 25), -19, QStringLiteral("www.example.org/parvolino"));
+    BitBtn1 = new TBitBtn(this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setGeometry(120, 122, 65, 22);
+    BitBtn1->setKind(TBitBtn::bkOK);
+    BitBtn1->OnClick = [this](QObject *s) { BitBtn1Click(s); };
+    BitBtn1->setFocus();
+    FormCreate(this);
+}
+
+void TFRMABOUT::FormCreate(QObject *)
+{
+    Image2->setPicture(Form1->Image2->Picture());
+}
+
+void TFRMABOUT::BitBtn1Click(QObject *)
+{
+    Close();
+}
+
+void TFRMABOUT::showEvent(QShowEvent *e)
+{
+    if (!m_placed) {
+        // Centred by the window's outer size, never above or left of the screen.
+        m_placed = true;
+        const int left = qMax(0, (Screen().Width() - Width()) / 2);
+        const int top = qMax(0, (Screen().Height() - Height()) / 2);
+        move(left, top);
+    }
+    TForm::showEvent(e);
+}

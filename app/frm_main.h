@@ -1,0 +1,134 @@
+#pragma once
+
+#include "TDBNavigator.h"
+#include "TForm.h"
+
+#include <QImage>
+
+class QAction;
+class TDBMemo;
+class TDBText;
+class TDataSource;
+class TColorDialog;
+class TFontDialog;
+class TImage;
+class TLabel3DBorder;
+class TListBox;
+class TMemo;
+class TMenuItem;
+class TPanel;
+class TPopupMenu;
+class TSaveDialog;
+class TStatusBar;
+class TTable;
+class TToolbarButton97;
+class TVeltoPanel;
+class TVeltoRect;
+
+// The main window: the toolbar strip with the file menu, the open button, the
+// step navigator, the about and exit buttons, the step counter and the lesson
+// name; the four content panels with their controls; the menus, the lesson
+// table, the dialogs and the zoom animator. The pop-ups reach into it through
+// the global Form1.
+class TForm1 : public TForm
+{
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget *parent = nullptr);
+
+    // Strip.
+    TImage *Image2 = nullptr;
+    TToolbarButton97 *BTN_FILE = nullptr;
+    TToolbarButton97 *BTNOPEN = nullptr;
+    TToolbarButton97 *BTNVELTO = nullptr;
+    TToolbarButton97 *BTNEXIT = nullptr;
+    TLabel3DBorder *PB = nullptr;
+    TLabel3DBorder *PN = nullptr;
+    TImage *Image11 = nullptr;
+    TDBNavigator *DBNavigator1 = nullptr;
+
+    // Menu pictures that are not shown on the strip.
+    QImage Image1, Image3, Image4, Image5, Image6, Image7, Image8, Image9, Image10;
+    QImage t0, t1, t2, T3, T4;
+
+    // Panels and their controls.
+    TVeltoPanel *PNL_CODICE = nullptr;
+    TVeltoPanel *PNL_UNIT = nullptr;
+    TVeltoPanel *PNL_DETTAGLI = nullptr;
+    TVeltoPanel *PNL_MANUALE = nullptr;
+    TDBMemo *DBMemo2 = nullptr;
+    TPanel *Panel1 = nullptr;
+    TToolbarButton97 *CopyBtn = nullptr;
+    TListBox *UNIT_ = nullptr;
+    TDBText *DBText1 = nullptr;
+    TDBMemo *DBMemo1 = nullptr;
+    TMemo *Memo1 = nullptr;
+    TStatusBar *SJ = nullptr;
+
+    // Menus.
+    TPopupMenu *PopupMenu1 = nullptr;
+    TPopupMenu *PopupMenu2 = nullptr;
+    TPopupMenu *PopupMenu3 = nullptr;
+    TPopupMenu *DisponiIconeMenu = nullptr;
+    TMenuItem *Cut1 = nullptr, *Copy1 = nullptr, *Incolla1 = nullptr, *Seleziona1 = nullptr, *Salva1 = nullptr;
+    TMenuItem *Open1 = nullptr, *Help1 = nullptr, *About1 = nullptr, *Esci1 = nullptr;
+    QAction *DisponiIcone1 = nullptr;
+    TMenuItem *N11 = nullptr, *N21 = nullptr, *N31 = nullptr, *N41 = nullptr, *N51 = nullptr;
+    TMenuItem *Stut = nullptr, *save2 = nullptr, *tica1 = nullptr, *Sfondo1 = nullptr;
+
+    // Components without a control.
+    TDataSource *DataSource1 = nullptr;
+    TTable *Table1 = nullptr;
+    TSaveDialog *SaveDialog1 = nullptr;
+    TFontDialog *fod = nullptr;
+    TColorDialog *codg = nullptr;
+    TVeltoRect *br = nullptr;
+
+    bool FShownOnce = false;
+
+    void LoadUnitFile(const QString &FileName);
+
+    void FormCreate(QObject *Sender);
+    void FormResize(QObject *Sender);
+    void FormShow(QObject *Sender);
+    void BTNOPENClick(QObject *Sender);
+    void About1Click(QObject *Sender);
+    void Esci1Click(QObject *Sender);
+    void Help1Click(QObject *Sender);
+    void N11Click(QObject *Sender);
+    void DBNavigator1Click(QObject *Sender, TNavigateBtn Button);
+    void DBMemo1Change(QObject *Sender);
+    void Panel1Resize(QObject *Sender);
+    void CopyBtnClick(QObject *Sender);
+    void Cut1Click(QObject *Sender);
+    void Copy1Click(QObject *Sender);
+    void Incolla1Click(QObject *Sender);
+    void Seleziona1Click(QObject *Sender);
+    void Salva1Click(QObject *Sender);
+    void tica1Click(QObject *Sender);
+    void Sfondo1Click(QObject *Sender);
+    void PNL_MANUALEResize(QObject *Sender);
+    void Memo1Change(QObject *Sender);
+    void SJMouseDown(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    void UpdateEditCommands(QObject *Sender);
+
+    void ArrangePanels(unsigned Arrangement);
+    void PlacePanel(TVeltoPanel *Panel, int ALeft, int ATop, int AWidth, int AHeight);
+
+protected:
+    // Stands in for the program's exit, so tests can watch for it.
+    virtual void terminateApplication();
+
+private:
+    void HighlightUnitLines();
+    void SaveNotes(const QString &fileName);
+    int stripHeight() const;
+
+    void buildStrip();
+    void buildPanels();
+    void buildMenus();
+    void buildComponents();
+    void bindEvents();
+};
+
+extern TForm1 *Form1;

@@ -1,0 +1,80 @@
+#include "frmh.h"
+
+#include "Fonts.h"
+#include "TAlign.h"
+#include "PopupZoom.h"
+#include "TApplication.h"
+#include "TImage.h"
+#include "TRichEdit.h"
+#include "frm_main.h"
+
+#include <QFileInfo>
+
+TfrmHelp *frmHelp = nullptr;
+
+TfrmHelp::TfrmHelp(QWidget *parent)
+    : TForm(parent)
+{
+    frmHelp = this;
+    setObjectName(QStringLiteral("frmHelp"));
+    setCaption(QString());
+    setBorderStyle(bsNone);
+    setFormStyle(fsStayOnTop);
+    setFont(Fonts::msSansSerif(-11));
+    move(367, 28);
+    resize(427, 273);
+
+    Image1 = new TImage(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(rect());
+    setAlign(Image1, alClient);
+    re = new TRichEdit(this);
+    re->setObjectName(QStringLiteral("re"));
+    re->setGeometry(121, 92, 185, 89);
+    setFocusProxy(re);
+
+    OnActivate = [this](QObject *s) { FormActivate(s); };
+    OnDeactivate = [this](QObject *s) { FormDeactivate(s); };
+    OnResize = [this](QObject *s) { FormResize(s); };
+    FormCreate(this);
+}
+
+void TfrmHelp::FormCreate(QObject *)
+{
+    Image1->setPicture(Form1->Image2->Picture());
+    layOutText();
+    re->raise();
+    loadHelpText();
+}
+
+void TfrmHelp::layOutText()
+{
+    re->setGeometry(10, 10, Image1->width() - 20, Image1->height() - 20);
+}
+
+void TfrmHelp::loadHelpText()
+{
+    re->clear();
+    const QString path = TApplication::exeFolder() + QStringLiteral("Help.RTF");
+    if (QFileInfo(path).isFile())
+        re->loadFromFile(path);
+    else
+        re->appendLine(QStringLiteral("Help File Not Found..."));
+}
+
+void TfrmHelp::FormActivate(QObject *)
+{
+    loadHelpText();
+}
+
+void TfrmHelp::FormResize(QObject *)
+{
+    alignChildren(this, rect());
+    layOutText();
+    re->repaint();
+}
+
+void TfrmHelp::FormDeactivate(QObject *)
+{
+    PopupZoom::closeToPointer(this, Form1->br);
+}

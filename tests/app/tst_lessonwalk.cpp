@@ -1,0 +1,288 @@
+#include "ErrorCapture.h"
+#include "LessonFixture.h"
+#include "ProgramWindows.h"
+#include "TDBMemo.h"
+#include "TDBText.h"
+#include "TExplorerBox.h"
+#include "TLabel3DBorder.h"
+#include "TListBox.h"
+#include "TMemo.h"
+#include "TPanel.h"
+#include "TStatusBar.h"
+#include "TTable.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QTest>
+#include <QToolButton>
+
+Q_DECLARE_METATYPE(QList<int>)
+
+// Opening a lesson from the pop-up and walking its steps with the navigator,
+// through the real controls.
+class TestLessonWalk : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void openShowsFirstStep();
+    void walkAllSteps();
+    void stepSelection_data();
+    void stepSelection();
+    void sameDescriptionKeepsScheme();
+    void copyCode();
+    void missingUnitKeepsListing();
+    void brokenTableLeavesEverything();
+
+private:
+    // Opens lesson `name` of the fixture through the pop-up's list.
+    void openLesson(const QString &name);
+    QList<int> selectedLines() const;
+    void next();
+
+    ProgramWindows *m_windows = nullptr;
+    LessonFixture *m_fixture = nullptr;
+    TForm1 *f = nullptr;
+};
+
+void TestLessonWalk::init()
+{
+    m_windows = new ProgramWindows;
+    m_fixture = new LessonFixture;
+    f = m_windows->main;
+    // The tests do not look at the animations: run them with no waiting.
+    f->br->setInterval(0);
+}
+
+void TestLessonWalk::cleanup()
+{
+    delete m_windows;
+    delete m_fixture;
+}
+
+void TestLessonWalk::openLesson(const QString &name)
+{
+    TExplorerBox *list = m_windows->open->openf;
+    list->setDirectory(m_fixture->folder());
+    const QString base = name.left(name.lastIndexOf(QLatin1Char('.')));
+    QAbstractItemModel *model = list->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QModelIndex index = model->index(row, 0);
+        if (index.data(Qt::DisplayRole).toString() == base) {
+            list->setCurrentIndex(index);
+            break;
+        }
+    }
+    QCOMPARE(list->FileName(), m_fixture->path(name));
+    QTest::keyClick(list, Qt::Key_Return);
+}
+
+QList<int> TestLessonWalk::selectedLines() const
+{
+    QList<int> lines;
+    for (int i = 0; i < f->UNIT_->Count(); ++i)
+        if (f->UNIT_->Selected(i))
+            lines << i;
+    return lines;
+}
+
+void TestLessonWalk::next()
+{
+    f->DBNavigator1->button(nbNext)->click();
+}
+
+void TestLessonWalk::openShowsFirstStep()
+{
+    m_fixture->writeLesson(QStringLiteral("LEZ1.dbf"),
+                           {LessonFixture::step(QStringLiteral("Primo"), QStringLiteral("0"), QStringLiteral("2"),
+                                                QStringLiteral("begin\r\nend;")),
+                            LessonFixture::step(QStringLiteral("Secondo"), QStringLiteral("2"), QStringLiteral("1"))});
+    m_fixture->writeUnit(QStringLiteral("LEZ1.Pas"), 3);
+    f->Memo1->insertPlainText(QStringLiteral("vecchie note"));
+    QCOMPARE(f->SJ->Panel(0).Text, QStringLiteral("Modificato"));
+    openLesson(QStringLiteral("LEZ1.dbf"));
+
+    QVERIFY(f->Table1->Active());
+    QCOMPARE(f->PB->Caption(), QStringLiteral("1 di 2"));
+    QCOMPARE(f->PN->Caption(), QStringLiteral("LEZ1.dbf "));
+    QCOMPARE(f->DBMemo2->toPlainText(), QStringLiteral("begin\nend;"));
+    QCOMPARE(f->DBText1->text(), QStringLiteral("Primo"));
+    QCOMPARE(f->DBMemo1->toPlainText(), QStringLiteral("Descrizione di Primo"));
+    QCOMPARE(f->UNIT_->Count(), 7);
+    QCOMPARE(f->UNIT_->Item(0), QStringLiteral("{   0} riga 0"));
+    QCOMPARE(f->UNIT_->Item(6), QStringLiteral("{   6} "));
+    QVERIFY(selectedLines().isEmpty());
+    // Notes emptied without a change event: the counts of the old notes stay.
+    QVERIFY(f->Memo1->toPlainText().isEmpty());
+    QVERIFY(!f->Memo1->Modified());
+    QVERIFY(f->SJ->Panel(0).Text.isEmpty());
+    QCOMPARE(f->SJ->Panel(1).Text, QStringLiteral("Linee = 1"));
+    // A step with code: the code scheme and the copy bar.
+    QVERIFY(!f->Panel1->isHidden());
+    QCOMPARE(f->DBMemo2->Color(), clBlack);
+    QCOMPARE(f->DBMemo2->FontColor(), clAqua);
+    QCOMPARE(f->DBMemo1->Color(), clBtnFace);
+    QVERIFY(m_windows->open->isHidden());
+}
+
+void TestLessonWalk::walkAllSteps()
+{
+    QList<LessonStep> steps;
+    for (int i = 0; i < 12; ++i) {
+        const bool withCode = i != 5;
+        steps << LessonFixture::step(QStringLiteral("Passo %1").arg(i + 1),
+                                     withCode ? QString::number(i * 2) : QStringLiteral("-1"),
+                                     withCode ? QStringLiteral("2") : QStringLiteral("0"),
+                                     withCode ? QStringLiteral("codice %1").arg(i + 1) : QString());
+    }
+    m_fixture->writeLesson(QStringLiteral("LEZ1.dbf"), steps);
+    m_fixture->writeUnit(QStringLiteral("LEZ1.Pas"), 30);
+    openLesson(QStringLiteral("LEZ1.dbf"));
+    for (int i = 1; i < 12; ++i) {
+        next();
+        QCOMPARE(f->PB->Caption(), QStringLiteral("%1 di 12").arg(i + 1));
+        QCOMPARE(f->DBText1->text(), QStringLiteral("Passo %1").arg(i + 1));
+        if (i == 5) {
+            QVERIFY(selectedLines().isEmpty());
+            QVERIFY(f->Panel1->isHidden());
+            QCOMPARE(f->DBMemo1->FontColor(), clYellow);
+            QCOMPARE(f->DBMemo1->Color(), clBlack);
+            QCOMPARE(f->DBMemo2->Color(), clBtnFace);
+            QCOMPARE(f->DBMemo2->FontColor(), clWindowText);
+            QVERIFY(f->DBMemo2->toPlainText().isEmpty());
+        } else {
+            QCOMPARE(selectedLines(), (QList<int>{i * 2, i * 2 + 1}));
+            QVERIFY(!f->Panel1->isHidden());
+            QCOMPARE(f->DBMemo2->toPlainText(), QStringLiteral("codice %1").arg(i + 1));
+        }
+    }
+    QVERIFY(!f->DBNavigator1->button(nbNext)->isEnabled());
+    f->DBNavigator1->button(nbFirst)->click();
+    QCOMPARE(f->PB->Caption(), QStringLiteral("1 di 12"));
+    f->DBNavigator1->button(nbLast)->click();
+    QCOMPARE(f->PB->Caption(), QStringLiteral("12 di 12"));
+    f->DBNavigator1->button(nbPrior)->click();
+    QCOMPARE(f->PB->Caption(), QStringLiteral("11 di 12"));
+}
+
+void TestLessonWalk::stepSelection_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("length");
+    QTest::addColumn<QList<int>>("selected");
+    QTest::addColumn<bool>("codeScheme");
+    QTest::addColumn<QString>("error");
+    // The Unit file has 10 lines, so the listing holds items 0 to 13.
+    QTest::newRow("first three lines") << "0" << "3" << QList<int>{0, 1, 2} << true << QString();
+    QTest::newRow("no code") << "-1" << "4" << QList<int>{} << false << QString();
+    QTest::newRow("no code, blank length") << "-1" << "" << QList<int>{} << false
+                                           << "'' is not a valid integer value";
+    QTest::newRow("minus two") << "-2" << "3" << QList<int>{} << true << QString();
+    QTest::newRow("zero length") << "5" << "0" << QList<int>{} << true << QString();
+    QTest::newRow("ends on the empty numbered lines") << "9" << "5" << QList<int>{9, 10, 11, 12, 13} << true
+                                                       << QString();
+    QTest::newRow("runs past the listing") << "12" << "4" << QList<int>{12, 13} << true
+                                           << "List index out of bounds (14)";
+    QTest::newRow("blank first line") << "" << "3" << QList<int>{} << true << "'' is not a valid integer value";
+}
+
+void TestLessonWalk::stepSelection()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, length);
+    QFETCH(QList<int>, selected);
+    QFETCH(bool, codeScheme);
+    QFETCH(QString, error);
+    m_fixture->writeLesson(QStringLiteral("LEZ1.dbf"),
+                           {LessonFixture::step(QStringLiteral("uno"), QStringLiteral("0"), QStringLiteral("1")),
+                            LessonFixture::step(QStringLiteral("due"), line, length)});
+    m_fixture->writeUnit(QStringLiteral("LEZ1.Pas"), 10);
+    openLesson(QStringLiteral("LEZ1.dbf"));
+    // Lines the learner selected by hand go at the next click.
+    f->UNIT_->setSelected(7, true);
+    ErrorCapture errors;
+    next();
+    QCOMPARE(f->PB->Caption(), QStringLiteral("2 di 2"));
+    QCOMPARE(selectedLines(), selected);
+    QCOMPARE(!f->Panel1->isHidden(), codeScheme);
+    QCOMPARE(f->DBMemo2->Color(), codeScheme ? clBlack : clBtnFace);
+    QCOMPARE(errors.messages(), error.isEmpty() ? QStringList{} : QStringList{error});
+}
+
+void TestLessonWalk::sameDescriptionKeepsScheme()
+{
+    const QString same = QStringLiteral("Stesso testo");
+    m_fixture->writeLesson(QStringLiteral("LEZ1.dbf"),
+                           {LessonFixture::step(QStringLiteral("uno"), QStringLiteral("0"), QStringLiteral("1"),
+                                                QStringLiteral("a;"), same),
+                            LessonFixture::step(QStringLiteral("due"), QStringLiteral("-1"), QStringLiteral("0"),
+                                                QString(), same)});
+    m_fixture->writeUnit(QStringLiteral("LEZ1.Pas"), 3);
+    openLesson(QStringLiteral("LEZ1.dbf"));
+    next();
+    QCOMPARE(f->PB->Caption(), QStringLiteral("2 di 2"));
+    QVERIFY(!f->Panel1->isHidden());
+    QCOMPARE(f->DBMemo2->Color(), clBlack);
+}
+
+void TestLessonWalk::copyCode()
+{
+    m_fixture->writeLesson(QStringLiteral("LEZ1.dbf"),
+                           {LessonFixture::step(QStringLiteral("uno"), QStringLiteral("0"), QStringLiteral("2"),
+                                                QStringLiteral("Button1.Caption := 'Ciao';\r\nShowMessage('x');"))});
+    m_fixture->writeUnit(QStringLiteral("LEZ1.Pas"), 3);
+    openLesson(QStringLiteral("LEZ1.dbf"));
+    f->CopyBtn->click();
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Button1.Caption := 'Ciao';\nShowMessage('x');"));
+    QCOMPARE(f->DBMemo2->SelLength(), f->DBMemo2->Text().size());
+    f->DBMemo2->setSelection(0, 7);
+    f->CopyBtn->click();
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Button1"));
+    QCOMPARE(f->DBMemo2->SelLength(), 7);
+}
+
+void TestLessonWalk::missingUnitKeepsListing()
+{
+    m_fixture->writeLesson(QStringLiteral("LEZ1.dbf"),
+                           {LessonFixture::step(QStringLiteral("uno"), QStringLiteral("0"), QStringLiteral("1"))});
+    m_fixture->writeUnit(QStringLiteral("LEZ1.Pas"), 5);
+    m_fixture->writeLesson(QStringLiteral("LEZ2.dbf"),
+                           {LessonFixture::step(QStringLiteral("altro"), QStringLiteral("3"), QStringLiteral("2")),
+                            LessonFixture::step(QStringLiteral("altro 2"), QStringLiteral("1"), QStringLiteral("1"))});
+    openLesson(QStringLiteral("LEZ1.dbf"));
+    QCOMPARE(f->UNIT_->Count(), 9);
+    openLesson(QStringLiteral("LEZ2.dbf"));
+    QCOMPARE(f->PN->Caption(), QStringLiteral("LEZ2.dbf "));
+    QCOMPARE(f->PB->Caption(), QStringLiteral("1 di 2"));
+    QCOMPARE(f->UNIT_->Count(), 9);
+    QCOMPARE(f->UNIT_->Item(4), QStringLiteral("{   4} riga 4"));
+    next();
+    QCOMPARE(selectedLines(), QList<int>{1});
+}
+
+void TestLessonWalk::brokenTableLeavesEverything()
+{
+    m_fixture->writeLesson(QStringLiteral("LEZ1.dbf"),
+                           {LessonFixture::step(QStringLiteral("uno"), QStringLiteral("0"), QStringLiteral("1"))});
+    m_fixture->writeUnit(QStringLiteral("LEZ1.Pas"), 2);
+    openLesson(QStringLiteral("LEZ1.dbf"));
+    m_fixture->writeFile(QStringLiteral("ROTTA.dbf"), QByteArray("questa non è una tabella"));
+    f->Memo1->setPlainText(QStringLiteral("note da tenere"));
+    m_windows->open->Show();
+    ErrorCapture errors;
+    openLesson(QStringLiteral("ROTTA.dbf"));
+    QCOMPARE(errors.messages().size(), 1);
+    QVERIFY2(errors.messages().constFirst().contains(QStringLiteral("ROTTA.dbf")),
+             qPrintable(errors.messages().constFirst()));
+    QVERIFY(!f->Table1->Active());
+    QCOMPARE(f->PN->Caption(), QStringLiteral("LEZ1.dbf "));
+    QCOMPARE(f->PB->Caption(), QStringLiteral("1 di 1"));
+    QCOMPARE(f->Memo1->toPlainText(), QStringLiteral("note da tenere"));
+    QCOMPARE(f->UNIT_->Count(), 6);
+    QVERIFY(m_windows->open->isVisible());
+}
+
+QTEST_MAIN(TestLessonWalk)
+#include "tst_lessonwalk.moc"

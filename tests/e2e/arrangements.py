@@ -1,0 +1,132 @@
+"""Drives the real viewer from outside: X window geometry (xwininfo), the
+accessibility bus for finding menu entries, xdotool for real clicks."""
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import time
+
+exe, gui = sys.argv[1], sys.argv[2]
+sys.path.insert(0, gui)
+import ax  # noqa: E402
+
+passed = failed = 0
+
+
+def check(what, ok, detail=""):
+    global passed, failed
+    if ok:
+        passed += 1
+        print("PASS", what)
+    else:
+        failed += 1
+        print("FAIL", what, detail)
+
+
+# 1024 × 768, strip height 52: main window, then the panels as a set.
+EXPECTED = {
+    0: ((0, 0, 438, 52), {(438, 0, 586, 230), (0, 52, 438, 267), (0, 319, 438, 449), (438, 230, 586, 538)}),
+    1: ((0, 0, 1024, 52), {(512, 52, 512, 238), (0, 52, 512, 238), (0, 290, 1024, 238), (0, 528, 1024, 238)}),
+    2: ((438, 0, 584, 52), {(0, 445, 438, 319), (0, 0, 438, 178), (0, 178, 438, 267), (438, 52, 586, 712)}),
+    3: ((0, 0, 1024, 768), {(226, 194, 678, 426), (0, 52, 678, 426), (113, 123, 678, 426), (339, 265, 678, 426)}),
+    4: ((0, 358, 1024, 52), {(0, 410, 512, 358), (0, 0, 512, 358), (512, 0, 512, 358), (512, 410, 512, 358)}),
+}
+
+
+def geometry(wid):
+    info = subprocess.run(["xwininfo", "-id", wid], capture_output=True, text=True).stdout
+    get = lambda k: int(re.search(k + r":\s+(-?\d+)", info).group(1))
+    return (get("Absolute upper-left X"), get("Absolute upper-left Y"), get("Width"), get("Height")), \
+        "IsViewable" in info
+
+
+def program_windows(pid):
+    """Viewable top-level windows of the program: (title, geometry, flags). A
+    window manager reparents them, so they are looked up through the whole tree."""
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid), ""],
+                           capture_output=True, text=True).stdout.split()
+    out = []
+    for wid in found:
+        rect, viewable = geometry(wid)
+        if not viewable:
+            continue
+        props = subprocess.run(["xprop", "-id", wid, "_NET_WM_NAME", "_MOTIF_WM_HINTS", "_NET_WM_STATE"],
+                               capture_output=True, text=True).stdout
+        m = re.search(r'_NET_WM_NAME\(UTF8_STRING\) = "(.*)"', props)
+        hints = re.search(r"_MOTIF_WM_HINTS\(_MOTIF_WM_HINTS\) = ([0-9, x]+)", props)
+        fields = [int(v, 0) for v in hints.group(1).split(",")] if hints else []
+        frameless = len(fields) >= 3 and bool(fields[0] & 2) and fields[2] == 0
+        flags = {"frameless": frameless, "above": "_NET_WM_STATE_ABOVE" in props}
+        out.append((m.group(1) if m else "", rect, flags))
+    return out
+
+
+def layout(pid):
+    wins = program_windows(pid)
+    main = [r for t, r, _ in wins if t.startswith("Main")]
+    panels = {r for t, r, w in wins if not t.startswith("Main") and w.get("frameless")}
+    return (main[0] if main else None), panels, wins
+
+
+def wait_layout(pid, which, timeout=20):
+    want_main, want_panels = EXPECTED[which]
+    deadline = time.time() + timeout
+    got = (None, set(), [])
+    while time.time() < deadline:
+        got = layout(pid)
+        if got[0] == want_main and got[1] == want_panels:
+            break
+        time.sleep(0.2)
+    return got
+
+
+home = tempfile.mkdtemp(prefix="parvolino-e2e-")
+env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(home, "config"), HOME=home)
+wm = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+ax.wait_for(lambda: "window" in subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
+                                               capture_output=True, text=True).stdout, 10, what="openbox")
+proc, app = ax.launch([exe], name="Parvolino", env=env, timeout=20)
+try:
+    main_rect, panels, wins = wait_layout(proc.pid, 0)
+    check("first showing: main window is the strip at arrangement 0", main_rect == EXPECTED[0][0], main_rect)
+    check("first showing: four floating panels at arrangement 0", panels == EXPECTED[0][1], sorted(panels))
+    floating = [w for t, r, w in wins if r in EXPECTED[0][1]]
+    check("floating panels are frameless and stay on top",
+          len(floating) == 4 and all(w.get("frameless") and w.get("above") for w in floating),
+          [(w.get("frameless"), w.get("above")) for w in floating])
+    conf = os.path.join(home, "config")
+    stored = ""
+    for root, _, files in os.walk(conf):
+        for f in files:
+            stored += open(os.path.join(root, f), errors="replace").read()
+    check("saved bounds are in the settings file after the first showing",
+          all(n in stored for n in ("PNL_CODICE", "PNL_UNIT", "PNL_DETTAGLI", "PNL_MANUALE")), conf)
+
+    for which in (1, 2, 3, 4, 0):
+        file_button = ax.need(app, "push button", "File", timeout=5)
+        ax.click(file_button)
+        entry = ax.need(app, "menu", "Disponi Icone", showing=True, timeout=5)
+        ax.click(entry)
+        icon = ax.need(app, "push button", "Disposizione %d" % (which + 1), showing=True, timeout=5)
+        ax.click(icon)
+        main_rect, panels, _ = wait_layout(proc.pid, which)
+        check("arrangement %d: main window" % which, main_rect == EXPECTED[which][0], main_rect)
+        check("arrangement %d: panels" % which, panels == EXPECTED[which][1], sorted(panels))
+        ax.screenshot(os.path.join(home, "arrangement%d.png" % which))
+
+    exit_button = ax.need(app, "push button", "Esci", timeout=5)
+    ax.click(exit_button)
+    try:
+        code = proc.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        code = None
+    check("exit command ends the program with status 0", code == 0, code)
+finally:
+    if proc.poll() is None:
+        proc.kill()
+    wm.terminate()
+
+print("screenshots in", home)
+print("%d passed, %d failed" % (passed, failed))
+sys.exit(1 if failed else 0)

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "FRM_OPEN.h"
+#include "frm_about.h"
+#include "frm_main.h"
+#include "frmh.h"
+#include "T_VeltoRect.h"
+#include "TToolbarButton97.h"
+#include "TStatusBar.h"
+#include "TTable.h"
+#include "TPanel.h"
+#include "TMemo.h"
+#include "TDBMemo.h"
+#include "TListBox.h"
+#include "Velto_Panel.h"
+
+#include <QStandardPaths>
+
+// The program's four windows, created in the program's order (the main window
+// first: the pop-ups copy its background) and destroyed with the fixture, so
+// every test starts from freshly created windows. MainWindow may be a test's
+// subclass of TForm1.
+template<class MainWindow = TForm1>
+class ProgramWindowsOf
+{
+public:
+    ProgramWindowsOf()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        main = new MainWindow;
+        open = new TFRMOPEN;
+        about = new TFRMABOUT;
+        help = new TfrmHelp;
+    }
+    ~ProgramWindowsOf()
+    {
+        // A floating panel belongs to its floating window: bring each home first.
+        for (TVeltoPanel *p : {main->PNL_CODICE, main->PNL_UNIT, main->PNL_DETTAGLI, main->PNL_MANUALE})
+            if (p->FFloatForm)
+                p->Return();
+        delete help;
+        delete about;
+        delete open;
+        delete main;
+        Form1 = nullptr;
+        FRMOPEN = nullptr;
+        FRMABOUT = nullptr;
+        frmHelp = nullptr;
+    }
+    ProgramWindowsOf(const ProgramWindowsOf &) = delete;
+    ProgramWindowsOf &operator=(const ProgramWindowsOf &) = delete;
+
+    MainWindow *main = nullptr;
+    TFRMOPEN *open = nullptr;
+    TFRMABOUT *about = nullptr;
+    TfrmHelp *help = nullptr;
+};
+
+using ProgramWindows = ProgramWindowsOf<TForm1>;
