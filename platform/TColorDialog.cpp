@@ -1,5 +1,7 @@
 #include "TColorDialog.h"
 
+#include "DialogFocusGuard.h"
+
 #include <QColorDialog>
 
 TColorDialog::TColorDialog(QObject *parent)
@@ -13,6 +15,7 @@ bool TColorDialog::Execute(QWidget *parent)
     dialog.setObjectName(QStringLiteral("ColorDialog"));
     dialog.setWindowTitle(QStringLiteral("Sfondo"));
     dialog.setOption(QColorDialog::DontUseNativeDialog, true);
+    const DialogFocusGuard keepFocus;
     if (dialog.exec() != QDialog::Accepted)
         return false;
     m_color = QColorToColor(dialog.selectedColor());

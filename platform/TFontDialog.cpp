@@ -1,5 +1,7 @@
 #include "TFontDialog.h"
 
+#include "DialogFocusGuard.h"
+
 #include <QFontDialog>
 
 TFontDialog::TFontDialog(QObject *parent)
@@ -13,6 +15,7 @@ bool TFontDialog::Execute(QWidget *parent)
     dialog.setObjectName(QStringLiteral("FontDialog"));
     dialog.setWindowTitle(QStringLiteral("Tipo di carattere"));
     dialog.setOption(QFontDialog::DontUseNativeDialog, true);
+    const DialogFocusGuard keepFocus;
     if (dialog.exec() != QDialog::Accepted)
         return false;
     m_font = dialog.selectedFont();

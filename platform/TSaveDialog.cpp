@@ -1,5 +1,7 @@
 #include "TSaveDialog.h"
 
+#include "DialogFocusGuard.h"
+
 #include <QFileDialog>
 #include <QFileInfo>
 
@@ -47,6 +49,7 @@ bool TSaveDialog::Execute(QWidget *parent)
         dialog.setDirectory(info.absolutePath());
         dialog.selectFile(info.fileName());
     }
+    const DialogFocusGuard keepFocus;
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     m_fileName = dialog.selectedFiles().constFirst();
