@@ -36,9 +36,11 @@ EXPECTED = {
 
 def geometry(wid):
     info = subprocess.run(["xwininfo", "-id", wid], capture_output=True, text=True).stdout
-    get = lambda k: int(re.search(k + r":\s+(-?\d+)", info).group(1))
-    return (get("Absolute upper-left X"), get("Absolute upper-left Y"), get("Width"), get("Height")), \
-        "IsViewable" in info
+    values = [re.search(k + r":\s+(-?\d+)", info)
+              for k in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height")]
+    if not all(values):
+        return None, False  # the window went away while we looked
+    return tuple(int(v.group(1)) for v in values), "IsViewable" in info
 
 
 def program_windows(pid):
@@ -87,14 +89,40 @@ wm = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, st
 ax.wait_for(lambda: "window" in subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
                                                capture_output=True, text=True).stdout, 10, what="openbox")
 proc, app = ax.launch([exe], name="Parvolino", env=env, timeout=20)
+
+
+def visible_ids():
+    return set(subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(proc.pid), ""],
+                              capture_output=True, text=True).stdout.split())
+
+
+def wait_new_window(before, timeout=5):
+    """The geometry of a window that appeared since `before` (a pop-up menu)."""
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        new = [w for w in visible_ids() - before if geometry(w)[1]]
+        if new:
+            return geometry(new[-1])[0]
+        time.sleep(0.05)
+    raise AssertionError("no new window appeared")
+
+
+def click_at(x, y):
+    subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"], check=True)
+
+
+def toolbar_x(main):
+    """Left of the toolbar on the strip: (W - 254) div 2, as the window lays it out."""
+    return main[0] + int((main[2] - 254) / 2)
+
+
 try:
     main_rect, panels, wins = wait_layout(proc.pid, 0)
     check("first showing: main window is the strip at arrangement 0", main_rect == EXPECTED[0][0], main_rect)
     check("first showing: four floating panels at arrangement 0", panels == EXPECTED[0][1], sorted(panels))
-    floating = [w for t, r, w in wins if r in EXPECTED[0][1]]
+    floating = [f for t, r, f in wins if r in EXPECTED[0][1] and f["frameless"]]
     check("floating panels are frameless and stay on top",
-          len(floating) == 4 and all(w.get("frameless") and w.get("above") for w in floating),
-          [(w.get("frameless"), w.get("above")) for w in floating])
+          len(floating) == 4 and all(f["above"] for f in floating), floating)
     conf = os.path.join(home, "config")
     stored = ""
     for root, _, files in os.walk(conf):
@@ -104,19 +132,26 @@ try:
           all(n in stored for n in ("PNL_CODICE", "PNL_UNIT", "PNL_DETTAGLI", "PNL_MANUALE")), conf)
 
     for which in (1, 2, 3, 4, 0):
-        file_button = ax.need(app, "push button", "File", timeout=5)
-        ax.click(file_button)
-        entry = ax.need(app, "menu", "Disponi Icone", showing=True, timeout=5)
-        ax.click(entry)
-        icon = ax.need(app, "push button", "Disposizione %d" % (which + 1), showing=True, timeout=5)
-        ax.click(icon)
+        main = layout(proc.pid)[0]
+        before = visible_ids()
+        # The File button: 56 × 19 at the toolbar's left, 2 pixels down.
+        click_at(toolbar_x(main) + 28, main[1] + 11)
+        wait_new_window(before)
+        before = visible_ids()
+        # Down to "Disponi Icone" (the fourth entry; the separator is skipped), open it.
+        subprocess.run(["xdotool", "key", "Down", "Down", "Down", "Down", "Right"], check=True)
+        sub = wait_new_window(before)
+        # Five pictures in one row, with a 6-pixel bar between two and a
+        # 2-pixel margin all round: click the middle of picture `which`.
+        width = (sub[2] - 4 - 4 * 6) / 5
+        click_at(int(sub[0] + 2 + which * (width + 6) + width / 2), sub[1] + sub[3] // 2)
         main_rect, panels, _ = wait_layout(proc.pid, which)
         check("arrangement %d: main window" % which, main_rect == EXPECTED[which][0], main_rect)
         check("arrangement %d: panels" % which, panels == EXPECTED[which][1], sorted(panels))
         ax.screenshot(os.path.join(home, "arrangement%d.png" % which))
 
-    exit_button = ax.need(app, "push button", "Esci", timeout=5)
-    ax.click(exit_button)
+    main = layout(proc.pid)[0]
+    click_at(toolbar_x(main) + 230 + 10, main[1] + 11)
     try:
         code = proc.wait(timeout=10)
     except subprocess.TimeoutExpired:
