@@ -1,0 +1,169 @@
+// Fuzzes the Unit file reader and the unit listing built from it. The input
+// is the Unit file.
+//
+// Checks: the line splitter gives the same lines whether the text comes whole
+// or in pieces, and the lines a plain reading of the rules gives; the listing
+// numbers its items without a gap and ends with the four prefix-only items;
+// saving the listing and loading the saved file gives back each line cut to
+// 256 bytes.
+
+#include "EInOutError.h"
+#include "Exception.h"
+#include "TListBox.h"
+#include "UnitFileReader.h"
+#include "UnitListing.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+QApplication *app = nullptr;
+QTemporaryDir *dir = nullptr;
+TListBox *list = nullptr;
+
+[[noreturn]] void fail(const char *what)
+{
+    std::fprintf(stderr, "fuzz_unitfile: %s\n", what);
+    std::abort();
+}
+
+// The rules, read as plainly as possible: CR ends a line and swallows an LF
+// right after it, Ctrl+Z ends the text, a last line without a break counts.
+QByteArrayList referenceLines(QByteArrayView text)
+{
+    QByteArrayList lines;
+    QByteArray current;
+    bool pending = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == 0x1A)
+            break;
+        if (c == '\r') {
+            lines.append(current);
+            current.clear();
+            pending = false;
+            if (i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+            continue;
+        }
+        current.append(c);
+        pending = true;
+    }
+    if (pending)
+        lines.append(current);
+    return lines;
+}
+
+QByteArrayList splitInPieces(QByteArrayView text, std::uint32_t seed)
+{
+    QByteArrayList lines;
+    UnitFileReader reader([&](int number, QByteArrayView line) {
+        if (number != lines.size())
+            fail("line numbers out of order");
+        lines.append(line.toByteArray());
+    });
+    qsizetype at = 0;
+    while (at < text.size()) {
+        seed = seed * 1103515245u + 12345u;
+        const qsizetype piece = qMin<qsizetype>(text.size() - at, (seed >> 16) % 9);
+        if (!reader.feed(text.sliced(at, piece)))
+            break;
+        at += piece;
+    }
+    reader.finish();
+    if (reader.lineCount() != lines.size())
+        fail("lineCount differs from the lines handed on");
+    return lines;
+}
+
+void writeFile(const QString &name, QByteArrayView bytes)
+{
+    QFile file(name);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes.data(), bytes.size()) != bytes.size())
+        fail("cannot write the temporary file");
+}
+
+QByteArray readFile(const QString &name)
+{
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly))
+        fail("cannot read the saved file");
+    return file.readAll();
+}
+
+// Items of a loaded listing: numbered from 0 without a gap, the file's lines
+// then four items with the prefix alone.
+void checkListing(const QByteArrayList &lines)
+{
+    if (list->Count() != lines.size() + 4)
+        fail("listing item count is not lines + 4");
+    for (int i = 0; i < list->Count(); ++i) {
+        const QByteArray item = list->ItemBytes(i);
+        const QByteArray prefix = FormatLineNumberBytes(i);
+        if (prefix.toStdString() != FormatLineNumber(i).toStdString())
+            fail("FormatLineNumber and FormatLineNumberBytes differ");
+        if (!item.startsWith(prefix))
+            fail("item does not start with its line number");
+        const QByteArray rest = item.mid(prefix.size());
+        if (i < lines.size() ? rest != lines.at(i) : !rest.isEmpty())
+            fail("item text differs from its line");
+    }
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    app = new QApplication(*argc, *argv);
+    dir = new QTemporaryDir();
+    if (!dir->isValid())
+        fail("no temporary folder");
+    list = new TListBox();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const QByteArrayView text(reinterpret_cast<const char *>(data), qsizetype(size));
+    const QByteArrayList lines = referenceLines(text);
+    if (splitInPieces(text, std::uint32_t(size)) != lines)
+        fail("lines read in pieces differ from the rules");
+    if (splitInPieces(text, std::uint32_t(size) ^ 0x5a5a5a5au) != lines)
+        fail("lines read in other pieces differ from the rules");
+
+    const QString unitName = dir->filePath(QStringLiteral("Unit.pas"));
+    const QString savedName = dir->filePath(QStringLiteral("Saved.pas"));
+    writeFile(unitName, text);
+    try {
+        UnitListing::load(list, unitName);
+        checkListing(lines);
+
+        UnitListing::save(list, savedName);
+        const QByteArray saved = readFile(savedName);
+        QByteArrayList savedLines;
+        for (int i = 0; i < list->Count(); ++i)
+            savedLines.append(list->ItemBytes(i).mid(UnitListing::PrefixLength, UnitListing::MaxSavedLength));
+        QByteArray expected;
+        for (const QByteArray &line : savedLines)
+            expected += line + "\r\n";
+        if (saved != expected)
+            fail("saved file is not the items cut to 256 bytes, each ended by CR LF");
+
+        UnitListing::load(list, savedName);
+        checkListing(savedLines);
+        for (int i = 0; i < list->Count(); ++i)
+            if (list->ItemBytes(i).size() - FormatLineNumberBytes(i).size() > UnitListing::MaxSavedLength)
+                fail("a re-read line is longer than 256 bytes");
+    } catch (const Exception &e) {
+        std::fprintf(stderr, "fuzz_unitfile: a plain file failed: %s\n", qPrintable(e.message()));
+        std::abort();
+    }
+    return 0;
+}
