@@ -2,6 +2,8 @@
 
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QKeyEvent>
+#include <QPushButton>
 #include <QPointer>
 
 TForm::TForm(QWidget *parent)
@@ -152,4 +154,17 @@ void TForm::closeEvent(QCloseEvent *e)
     if (m_inModal && m_modalResult == mrNone)
         m_modalResult = mrCancel;
     QWidget::closeEvent(e);
+}
+
+void TForm::keyPressEvent(QKeyEvent *e)
+{
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier) {
+        for (QPushButton *button : findChildren<QPushButton *>()) {
+            if (button->isDefault() && button->isVisible() && button->isEnabled()) {
+                button->click();
+                return;
+            }
+        }
+    }
+    QWidget::keyPressEvent(e);
 }

@@ -57,6 +57,8 @@ public:
 protected:
     bool event(QEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
+    // Enter presses the window's default button, as in a dialog.
+    void keyPressEvent(QKeyEvent *e) override;
 
 private:
     void applyWindowFlags();

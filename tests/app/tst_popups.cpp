@@ -1,0 +1,196 @@
+#include "ProgramWindows.h"
+#include "ScreenDCRecorder.h"
+#include "TBitBtn.h"
+#include "TExplorerBox.h"
+#include "TMenuItem.h"
+#include "TRichEdit.h"
+#include "TScreen.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDir>
+#include <QFile>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+
+// The three pop-ups: where they open, the zooms from and to the pointer, the
+// help text read at every opening, and the about box's modal showing.
+class TestPopups : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void openPopupBelowItsButton_data();
+    void openPopupBelowItsButton();
+    void helpBelowFileButton_data();
+    void helpBelowFileButton();
+    void helpTextReadAtEveryOpening();
+    void deactivationClosesWithZoomToPointer();
+    void aboutZoomsBackFromWhereItStood();
+
+private:
+    QString helpPath() const { return QCoreApplication::applicationDirPath() + QStringLiteral("/Help.RTF"); }
+    static bool nearTo(const TRect &r, const QRect &target, int tolerance);
+
+    ProgramWindows *m_windows = nullptr;
+    TForm1 *f = nullptr;
+    ScreenDCRecorder *m_recorder = nullptr;
+};
+
+void TestPopups::init()
+{
+    QFile::remove(helpPath());
+    m_windows = new ProgramWindows;
+    f = m_windows->main;
+    f->br->setInterval(0);
+    m_recorder = new ScreenDCRecorder;
+    QCursor::setPos(500, 400);
+}
+
+void TestPopups::cleanup()
+{
+    delete m_recorder;
+    delete m_windows;
+    QFile::remove(helpPath());
+}
+
+bool TestPopups::nearTo(const TRect &r, const QRect &target, int tolerance)
+{
+    return qAbs(r.Left - target.x()) <= tolerance && qAbs(r.Top - target.y()) <= tolerance
+        && qAbs(r.Right - (target.x() + target.width())) <= tolerance
+        && qAbs(r.Bottom - (target.y() + target.height())) <= tolerance;
+}
+
+void TestPopups::openPopupBelowItsButton_data()
+{
+    QTest::addColumn<int>("mainLeft");
+    QTest::addColumn<QPoint>("expected");
+    const int SW = Screen().Width();
+    // The open button is 66 pixels right of the toolbar's left at x = 172.
+    QTest::newRow("room on the right") << 10 << QPoint(10 + 172 + 66, 108 + 2 + 19);
+    QTest::newRow("clamped to the screen's right edge") << SW - 300 << QPoint(SW - 397, 108 + 21);
+}
+
+void TestPopups::openPopupBelowItsButton()
+{
+    QFETCH(int, mainLeft);
+    QFETCH(QPoint, expected);
+    f->setLeft(mainLeft);
+    f->BTNOPEN->click();
+    TFRMOPEN *popup = m_windows->open;
+    QVERIFY(popup->isVisible());
+    QCOMPARE(QPoint(popup->Left(), popup->Top()), expected);
+    QCOMPARE(QSize(popup->Width(), popup->Height()), QSize(397, 94));
+    QCOMPARE(popup->openf->geometry(), QRect(10, 10, 377, 74));
+    // The zoom grew from the pointer to the pop-up's place.
+    const QList<TRect> drawn = m_recorder->drawn();
+    QCOMPARE(drawn.size(), 100);
+    QCOMPARE(drawn.first(), (TRect{500, 400, 500, 400}));
+    QVERIFY(nearTo(drawn.last(), QRect(expected, QSize(397, 94)), 12));
+}
+
+void TestPopups::helpBelowFileButton_data()
+{
+    QTest::addColumn<int>("mainLeft");
+    QTest::addColumn<QPoint>("expected");
+    const int SW = Screen().Width();
+    QTest::newRow("room on the right") << 10 << QPoint(10 + 172, 108 + 21);
+    QTest::newRow("clamped to the screen's right edge") << SW - 300 << QPoint(SW - 427, 108 + 21);
+}
+
+void TestPopups::helpBelowFileButton()
+{
+    QFETCH(int, mainLeft);
+    QFETCH(QPoint, expected);
+    f->setLeft(mainLeft);
+    f->Help1->trigger();
+    TfrmHelp *help = m_windows->help;
+    QVERIFY(help->isVisible());
+    QCOMPARE(QPoint(help->Left(), help->Top()), expected);
+    QCOMPARE(help->re->geometry(), QRect(10, 10, 407, 253));
+    QVERIFY(help->re->isReadOnly());
+    QCOMPARE(help->re->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+}
+
+void TestPopups::helpTextReadAtEveryOpening()
+{
+    TfrmHelp *help = m_windows->help;
+    help->FormActivate(help);
+    QCOMPARE(help->re->lines(), QStringList{QStringLiteral("Help File Not Found...")});
+
+    // A help file added while the program runs shows at the next opening,
+    // from its start.
+    QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1252 {\\b Guida} di prova\\par ";
+    for (int i = 0; i < 200; ++i)
+        rtf += "Riga " + QByteArray::number(i) + " della guida con le lettere \\'e8 e \\'e0.\\par ";
+    rtf += "}";
+    QFile file(helpPath());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(rtf);
+    file.close();
+    help->resize(427, 273);
+    help->show();
+    help->FormActivate(help);
+    QCOMPARE(help->re->lines().value(0), QStringLiteral("Guida di prova"));
+    QCOMPARE(help->re->lines().value(1), QStringLiteral("Riga 0 della guida con le lettere è e à."));
+    QScrollBar *bar = help->re->verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    bar->setValue(bar->maximum());
+    help->FormActivate(help);
+    QCOMPARE(bar->value(), 0);
+
+    // Removed again: the message is back.
+    QFile::remove(helpPath());
+    help->FormActivate(help);
+    QCOMPARE(help->re->lines(), QStringList{QStringLiteral("Help File Not Found...")});
+}
+
+void TestPopups::deactivationClosesWithZoomToPointer()
+{
+    TfrmHelp *help = m_windows->help;
+    help->setGeometry(100, 50, 427, 273);
+    help->show();
+    m_recorder->clear();
+    f->br->setInterval(7);
+    help->FormDeactivate(help);
+    QVERIFY(!help->isVisible());
+    // The closing zoom puts the program's settings back.
+    QCOMPARE(int(f->br->Interval()), 2);
+    const QList<TRect> drawn = m_recorder->drawn();
+    QCOMPARE(drawn.size(), 100);
+    QCOMPARE(drawn.first(), (TRect{100, 50, 527, 323}));
+    QVERIFY(nearTo(drawn.last(), QRect(500, 400, 0, 0), 10));
+}
+
+void TestPopups::aboutZoomsBackFromWhereItStood()
+{
+    TFRMABOUT *about = m_windows->about;
+    // The splash showed it once, centred; the user has since moved it.
+    about->show();
+    const int SW = Screen().Width(), SH = Screen().Height();
+    QCOMPARE(QPoint(about->Left(), about->Top()), QPoint((SW - about->Width()) / 2, (SH - about->Height()) / 2));
+    about->hide();
+    about->move(200, 150);
+    const QRect start(about->Left(), about->Top(), about->Width(), about->Height());
+    QCOMPARE(about->ClientWidth(), 306);
+    QCOMPARE(about->ClientHeight(), 149);
+    // While the box is shown modally, the user drags it away and presses Enter.
+    QTimer::singleShot(50, about, [about] {
+        about->move(20, 30);
+        QTest::keyClick(about, Qt::Key_Return);
+    });
+    f->About1->trigger();
+    QVERIFY(!about->isVisible());
+    QCOMPARE(about->ModalResult(), int(mrOk));
+    const QList<TRect> drawn = m_recorder->drawn();
+    QCOMPARE(drawn.size(), 200);
+    QVERIFY(nearTo(drawn.at(99), start, 8));
+    QCOMPARE(drawn.at(100), (TRect{start.x(), start.y(), start.x() + start.width(), start.y() + start.height()}));
+    QCOMPARE(about->pos(), QPoint(20, 30));
+}
+
+QTEST_MAIN(TestPopups)
+#include "tst_popups.moc"
