@@ -1,0 +1,90 @@
+// Opening a lesson whose Unit file has 120,000 lines (about 5 MB) through the
+// open pop-up, to a drawn listing; then a navigator click that selects 50
+// lines near the end of it. Prints both times and the peak memory.
+#include "FRM_OPEN.h"
+#include "LessonSource.h"
+#include "TDBNavigator.h"
+#include "TExplorerBox.h"
+#include "TListBox.h"
+#include "T_VeltoRect.h"
+#include "frm_about.h"
+#include "frm_main.h"
+#include "frmh.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <cstdio>
+#include <sys/resource.h>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+    QTemporaryDir dir;
+    const int lines = 120000;
+    {
+        QFile unit(dir.filePath(QStringLiteral("GRANDE.Pas")));
+        if (!unit.open(QIODevice::WriteOnly))
+            return 1;
+        QByteArray text;
+        for (int i = 0; i < lines; ++i)
+            text += "  Memo1.Lines.Add('riga numero " + QByteArray::number(i) + " del listato');\r\n";
+        unit.write(text);
+        std::printf("Unit file: %d lines, %.1f MB\n", lines, text.size() / 1048576.0);
+    }
+    LessonStep first;
+    first.caption = QStringLiteral("Inizio");
+    first.line = QStringLiteral("0");
+    first.length = QStringLiteral("1");
+    LessonStep last = first;
+    last.caption = QStringLiteral("Fine");
+    last.line = QString::number(lines - 60);
+    last.length = QStringLiteral("50");
+    LessonSource source;
+    source.setSteps({first, last});
+    source.writeTable(dir.filePath(QStringLiteral("GRANDE.dbf")));
+
+    new TForm1;
+    new TFRMOPEN;
+    new TFRMABOUT;
+    new TfrmHelp;
+    Form1->br->setInterval(0);
+    Form1->FShownOnce = true;
+    Form1->show();
+    QTest::qWaitForWindowExposed(Form1);
+    FRMOPEN->openf->setDirectory(dir.path());
+    FRMOPEN->Show();
+    QTest::qWaitForWindowExposed(FRMOPEN);
+    FRMOPEN->openf->setFocus();
+    FRMOPEN->openf->setCurrentIndex(FRMOPEN->openf->model()->index(0, 0));
+    if (FRMOPEN->openf->FileName().isEmpty()) {
+        std::printf("the lesson could not be chosen\n");
+        return 1;
+    }
+
+    QElapsedTimer clock;
+    clock.start();
+    QTest::keyClick(FRMOPEN->openf, Qt::Key_Return);
+    Form1->UNIT_->repaint();
+    const double openMs = clock.nsecsElapsed() / 1e6;
+
+    clock.restart();
+    Form1->DBNavigator1->button(nbNext)->click();
+    Form1->UNIT_->repaint();
+    const double clickMs = clock.nsecsElapsed() / 1e6;
+
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("listing items:                    %d (selected %d)\n", Form1->UNIT_->Count(),
+                Form1->UNIT_->SelCount());
+    std::printf("open to a drawn listing:          %.1f ms (target: under 150 ms)\n", openMs);
+    std::printf("navigator click selecting 50:     %.2f ms (target: under 5 ms)\n", clickMs);
+    std::printf("peak memory of the whole process: %.1f MB (target: under 120 MB)\n", usage.ru_maxrss / 1024.0);
+    return 0;
+}
