@@ -14,7 +14,7 @@ DialogFocusGuard::~DialogFocusGuard()
     const QWidget *active = QApplication::activeWindow();
     if (active && active != m_window && active->isVisible())
         return;
-    if (!active)
+    if (active != m_window)
         QApplication::setActiveWindow(m_window);
     if (m_focus && m_focus->isVisible() && QApplication::focusWidget() != m_focus)
         m_focus->setFocus(Qt::ActiveWindowFocusReason);
