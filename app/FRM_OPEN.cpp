@@ -34,6 +34,7 @@ TFRMOPEN::TFRMOPEN(QWidget *parent)
     openf = new TExplorerBox(this);
     openf->setObjectName(QStringLiteral("openf"));
     openf->setGeometry(9, 7, 380, 81);
+    openf->setFrameShape(QFrame::NoFrame);
     openf->setFilter(QStringLiteral("*.dbf"));
     openf->setShowFileExt(false);
     openf->setColumns(2);
@@ -45,7 +46,7 @@ TFRMOPEN::TFRMOPEN(QWidget *parent)
 
     OnDeactivate = [this](QObject *s) { FormDeactivate(s); };
     OnResize = [this](QObject *) { alignChildren(this, rect()); };
-    FormCreate(this);
+    TApplication::dispatch([this] { FormCreate(this); });
 }
 
 void TFRMOPEN::FormCreate(QObject *)

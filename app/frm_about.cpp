@@ -2,6 +2,7 @@
 
 #include "Artwork.h"
 #include "Fonts.h"
+#include "TApplication.h"
 #include "TBitBtn.h"
 #include "TImage.h"
 #include "TLabelEffect.h"
@@ -56,7 +57,7 @@ TFRMABOUT::TFRMABOUT(QWidget *parent)
     BitBtn1->setKind(TBitBtn::bkOK);
     BitBtn1->OnClick = [this](QObject *s) { BitBtn1Click(s); };
     BitBtn1->setFocus();
-    FormCreate(this);
+    TApplication::dispatch([this] { FormCreate(this); });
 }
 
 void TFRMABOUT::FormCreate(QObject *)

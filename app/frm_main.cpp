@@ -118,8 +118,10 @@ TForm1::TForm1(QWidget *parent)
     buildMenus();
     buildPanels();
     bindEvents();
-    FormCreate(this);
-    FormResize(this);
+    TApplication::dispatch([this] {
+        FormCreate(this);
+        FormResize(this);
+    });
 }
 
 // The lesson table, the dialogs and the animator, with their design values.
@@ -441,6 +443,8 @@ void TForm1::FormCreate(QObject *)
 
     for (TVeltoPanel *p : {PNL_CODICE, PNL_DETTAGLI, PNL_UNIT, PNL_MANUALE})
         p->setBitmap(Image2->Picture());
+    // No command is offered before a lesson is open, even before the focus
+    // first moves.
     UpdateEditCommands(this);
 }
 
@@ -712,10 +716,9 @@ void TForm1::SaveNotes(const QString &fileName)
 
 void TForm1::Salva1Click(QObject *)
 {
-    QWidget *focused = Screen().ActiveControl();
     if (!SaveDialog1->Execute(this))
         return;
-    if (qobject_cast<TMemo *>(focused))
+    if (qobject_cast<TMemo *>(Screen().ActiveControl()))
         SaveNotes(SaveDialog1->FileName());
     else
         UnitListing::save(UNIT_, SaveDialog1->FileName());

@@ -36,7 +36,7 @@ TfrmHelp::TfrmHelp(QWidget *parent)
     OnActivate = [this](QObject *s) { FormActivate(s); };
     OnDeactivate = [this](QObject *s) { FormDeactivate(s); };
     OnResize = [this](QObject *s) { FormResize(s); };
-    FormCreate(this);
+    TApplication::dispatch([this] { FormCreate(this); });
 }
 
 void TfrmHelp::FormCreate(QObject *)

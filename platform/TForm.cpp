@@ -1,7 +1,10 @@
 #include "TForm.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QWindow>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QPointer>
@@ -122,10 +125,21 @@ int TForm::ShowModal()
 
 void TForm::Repaint()
 {
+    // A window just shown is on screen only once the window system has mapped
+    // it: wait for that (a bounded time, handling no user input), so that the
+    // painting below reaches the screen.
+    if (QWindow *w = windowHandle(); w && isVisible()) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!w->isExposed() && waited.elapsed() < 1000)
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+    }
     repaint();
     for (QWidget *child : findChildren<QWidget *>())
         if (child->isVisible())
             child->repaint();
+    // Hand the drawing to the window system now.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 bool TForm::event(QEvent *e)

@@ -77,11 +77,6 @@ void TPopupMenu::arrangeColumns()
         button->setFocusPolicy(Qt::StrongFocus);
         // Picture-only entries are named by their hint for screen readers.
         button->setAccessibleName(a->toolTip().isEmpty() ? a->text() : a->toolTip());
-        // A click on a picture ends the whole menu chain, as a menu entry does.
-        connect(a, &QAction::triggered, this, [] {
-            while (QWidget *popup = QApplication::activePopupWidget())
-                popup->close();
-        });
         layout->addWidget(button);
     }
     auto *holder = new QWidgetAction(this);

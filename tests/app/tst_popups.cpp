@@ -1,3 +1,4 @@
+#include "ErrorCapture.h"
 #include "ProgramWindows.h"
 #include "ScreenDCRecorder.h"
 #include "TBitBtn.h"
@@ -30,6 +31,7 @@ private slots:
     void helpTextReadAtEveryOpening();
     void deactivationClosesWithZoomToPointer();
     void aboutZoomsBackFromWhereItStood();
+    void unreadableHelpFileIsReportedAtStart();
 
 private:
     QString helpPath() const { return QCoreApplication::applicationDirPath() + QStringLiteral("/Help.RTF"); }
@@ -190,6 +192,23 @@ void TestPopups::aboutZoomsBackFromWhereItStood()
     QVERIFY(nearTo(drawn.at(99), start, 8));
     QCOMPARE(drawn.at(100), (TRect{start.x(), start.y(), start.x() + start.width(), start.y() + start.height()}));
     QCOMPARE(about->pos(), QPoint(20, 30));
+}
+
+void TestPopups::unreadableHelpFileIsReportedAtStart()
+{
+    delete m_windows;
+    m_windows = nullptr;
+    // A help file far larger than any help text (a sparse file, cheap to make).
+    QFile file(helpPath());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.resize(qint64(200) << 20));
+    file.close();
+    ErrorCapture errors;
+    m_windows = new ProgramWindows;
+    QCOMPARE(errors.messages().size(), 1);
+    QVERIFY2(errors.messages().constFirst().contains(helpPath()), qPrintable(errors.messages().constFirst()));
+    // The program goes on, with every window created.
+    QVERIFY(frmHelp && FRMABOUT && FRMOPEN);
 }
 
 QTEST_MAIN(TestPopups)
