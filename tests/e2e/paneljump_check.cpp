@@ -18,6 +18,19 @@ private slots:
     void returnKeepsTheDraggedSpot();
 
 private:
+    // A borderless parent window at (100, 80), 500 × 400, shown, with a
+    // 200 × 150 panel 40 and 30 pixels in.
+    static TVeltoPanel *makePanel(TForm &parent)
+    {
+        parent.setBorderStyle(bsNone);
+        parent.setGeometry(100, 80, 500, 400);
+        auto *panel = new TVeltoPanel(&parent);
+        panel->setObjectName(QStringLiteral("PNL_PROVA"));
+        panel->setGeometry(40, 30, 200, 150);
+        parent.show();
+        return panel;
+    }
+
     static QString windowState(QWidget *w)
     {
         QProcess xprop;
@@ -31,12 +44,7 @@ private:
 void PanelJumpCheck::jumpLandsOnThePanelsSpot()
 {
     TForm parent;
-    parent.setBorderStyle(bsNone);
-    parent.setGeometry(100, 80, 500, 400);
-    auto *panel = new TVeltoPanel(&parent);
-    panel->setObjectName(QStringLiteral("PNL_PROVA"));
-    panel->setGeometry(40, 30, 200, 150);
-    parent.show();
+    TVeltoPanel *panel = makePanel(parent);
     QVERIFY(QTest::qWaitForWindowExposed(&parent));
     const QPoint spot = panel->mapToGlobal(QPoint(0, 0));
     panel->Jump();
@@ -54,12 +62,7 @@ void PanelJumpCheck::jumpLandsOnThePanelsSpot()
 void PanelJumpCheck::returnKeepsTheDraggedSpot()
 {
     TForm parent;
-    parent.setBorderStyle(bsNone);
-    parent.setGeometry(100, 80, 500, 400);
-    auto *panel = new TVeltoPanel(&parent);
-    panel->setObjectName(QStringLiteral("PNL_PROVA"));
-    panel->setGeometry(40, 30, 200, 150);
-    parent.show();
+    TVeltoPanel *panel = makePanel(parent);
     QVERIFY(QTest::qWaitForWindowExposed(&parent));
     panel->Jump();
     TForm *floating = panel->FFloatForm;
