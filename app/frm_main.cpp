@@ -124,6 +124,15 @@ TForm1::TForm1(QWidget *parent)
     });
 }
 
+TForm1::~TForm1()
+{
+    // The focus notice outlives the window: it must not call into it while
+    // the window's controls are being destroyed.
+    Screen().OnActiveControlChange = nullptr;
+    if (Form1 == this)
+        Form1 = nullptr;
+}
+
 // The lesson table, the dialogs and the animator, with their design values.
 void TForm1::buildComponents()
 {

@@ -35,6 +35,7 @@ class TForm1 : public TForm
     Q_OBJECT
 public:
     explicit TForm1(QWidget *parent = nullptr);
+    ~TForm1() override;
 
     // Strip.
     TImage *Image2 = nullptr;
