@@ -21,7 +21,7 @@ ctest --test-dir "$here/build" --output-on-failure -j2
 
 if ((sanitize)); then
   BUILD_DIR="$here/build-asan" BUILD_TYPE=Debug "$here/scripts/build.sh" -DPV_SANITIZE=ON
-  ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir "$here/build-asan" --output-on-failure -j2 -LE e2e
 fi
 if ((fuzz)) && [[ -x "$here/tests/fuzz/run-fuzzers.sh" ]]; then
