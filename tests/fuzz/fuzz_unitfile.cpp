@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cstdint>
@@ -122,7 +123,10 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     app = new QApplication(*argc, *argv);
-    dir = new QTemporaryDir();
+    // Saving syncs the file to disk; a folder in memory keeps that cheap.
+    const QString shm = QStringLiteral("/dev/shm");
+    dir = QFileInfo(shm).isWritable() ? new QTemporaryDir(shm + QStringLiteral("/fuzz_unitfile-XXXXXX"))
+                                      : new QTemporaryDir();
     if (!dir->isValid())
         fail("no temporary folder");
     list = new TListBox();
