@@ -109,6 +109,8 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     dir = new QTemporaryDir();
     if (!dir->isValid())
         fail("no temporary folder");
+    // libFuzzer ends a run with exit(): take the temporary folder away then.
+    std::atexit([] { delete dir; });
     // The panel reads the per-user store: keep it in the temporary folder.
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir->path()));
     app = new QApplication(*argc, *argv);

@@ -129,6 +129,8 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
                                       : new QTemporaryDir();
     if (!dir->isValid())
         fail("no temporary folder");
+    // libFuzzer ends a run with exit(): take the temporary folder away then.
+    std::atexit([] { delete dir; });
     list = new TListBox();
     return 0;
 }
