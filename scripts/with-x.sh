@@ -20,7 +20,7 @@ trap cleanup EXIT
 if [[ "${NO_WM:-0}" != 1 ]]; then
   openbox --sm-disable >/dev/null 2>&1 &
   wmpid=$!
-  for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
+  "$(dirname "$0")/wait-for-wm.sh"
 fi
 set +e
 "$@"

@@ -86,8 +86,8 @@ def wait_layout(pid, which, timeout=20):
 home = tempfile.mkdtemp(prefix="parvolino-e2e-")
 env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(home, "config"), HOME=home)
 wm = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-ax.wait_for(lambda: "window" in subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
-                                               capture_output=True, text=True).stdout, 10, what="openbox")
+subprocess.run([os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts",
+                             "wait-for-wm.sh")], check=True)
 proc, app = ax.launch([exe], name="Parvolino", env=env, timeout=20)
 
 
