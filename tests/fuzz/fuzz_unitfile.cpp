@@ -12,6 +12,7 @@
 #include "TListBox.h"
 #include "UnitFileReader.h"
 #include "UnitListing.h"
+#include "UnitLinesCheck.h"
 
 #include <QApplication>
 #include <QDir>
@@ -24,65 +25,16 @@
 #include <cstdlib>
 #include <memory>
 
-namespace {
-QApplication *app = nullptr;
-QTemporaryDir *dir = nullptr;
-TListBox *list = nullptr;
-
-[[noreturn]] void fail(const char *what)
+void fail(const char *what)
 {
     std::fprintf(stderr, "fuzz_unitfile: %s\n", what);
     std::abort();
 }
 
-// The rules, read as plainly as possible: CR ends a line and swallows an LF
-// right after it, Ctrl+Z ends the text, a last line without a break counts.
-QByteArrayList referenceLines(QByteArrayView text)
-{
-    QByteArrayList lines;
-    QByteArray current;
-    bool pending = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == 0x1A)
-            break;
-        if (c == '\r') {
-            lines.append(current);
-            current.clear();
-            pending = false;
-            if (i + 1 < text.size() && text[i + 1] == '\n')
-                ++i;
-            continue;
-        }
-        current.append(c);
-        pending = true;
-    }
-    if (pending)
-        lines.append(current);
-    return lines;
-}
-
-QByteArrayList splitInPieces(QByteArrayView text, std::uint32_t seed)
-{
-    QByteArrayList lines;
-    UnitFileReader reader([&](int number, QByteArrayView line) {
-        if (number != lines.size())
-            fail("line numbers out of order");
-        lines.append(line.toByteArray());
-    });
-    qsizetype at = 0;
-    while (at < text.size()) {
-        seed = seed * 1103515245u + 12345u;
-        const qsizetype piece = qMin<qsizetype>(text.size() - at, (seed >> 16) % 9);
-        if (!reader.feed(text.sliced(at, piece)))
-            break;
-        at += piece;
-    }
-    reader.finish();
-    if (reader.lineCount() != lines.size())
-        fail("lineCount differs from the lines handed on");
-    return lines;
-}
+namespace {
+QApplication *app = nullptr;
+QTemporaryDir *dir = nullptr;
+TListBox *list = nullptr;
 
 void writeFile(const QString &name, QByteArrayView bytes)
 {

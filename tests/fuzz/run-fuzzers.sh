@@ -5,7 +5,11 @@
 #
 #   tests/fuzz/run-fuzzers.sh [SECONDS]
 #
-# FUZZ_BUILD_DIR overrides the build folder (default build-fuzz); FUZZ_KEEP=1
+# FUZZ_TARGETS picks some of the targets (names separated by blanks);
+# FUZZ_FLAGS adds libFuzzer options (for example -max_len=2048);
+# FUZZ_SANITIZERS=undefined builds without AddressSanitizer, for long runs that
+# want more executions (default: address,undefined); FUZZ_BUILD_DIR overrides
+# the build folder (default build-fuzz, or build-fuzz-undefined); FUZZ_KEEP=1
 # keeps the temporary folder with the corpora, logs and failing inputs.
 set -uo pipefail
 seconds=${1:-60}
@@ -14,14 +18,26 @@ if ! [[ $seconds =~ ^[0-9]+$ ]] || ((seconds < 1)); then
   exit 2
 fi
 root=$(cd "$(dirname "$0")/../.." && pwd)
-build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
-targets=(fuzz_dbf fuzz_unitfile fuzz_rtf fuzz_registry)
+sanitizers=${FUZZ_SANITIZERS:-address,undefined}
+case "$sanitizers" in
+  address,undefined) build=${FUZZ_BUILD_DIR:-$root/build-fuzz}; sanitize=(-DPV_SANITIZE=ON) ;;
+  undefined) build=${FUZZ_BUILD_DIR:-$root/build-fuzz-undefined}
+    sanitize=(-DPV_SANITIZE=OFF "-DCMAKE_CXX_FLAGS=-fsanitize=undefined -fno-sanitize-recover=undefined"
+              "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=undefined") ;;
+  *) echo "FUZZ_SANITIZERS must be address,undefined or undefined" >&2; exit 2 ;;
+esac
+all_targets=(fuzz_dbf fuzz_unitreader fuzz_unitfile fuzz_rtf fuzz_registry)
+read -r -a targets <<< "${FUZZ_TARGETS:-${all_targets[*]}}"
+for t in "${targets[@]}"; do
+  [[ " ${all_targets[*]} " == *" $t "* ]] || { echo "unknown fuzz target: $t" >&2; exit 2; }
+done
+read -r -a extra_flags <<< "${FUZZ_FLAGS:-}"
 
 if ! grep -qs '^PV_FUZZ:BOOL=ON' "$build/CMakeCache.txt"; then
   CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DPV_FUZZ=ON -DPV_SANITIZE=ON || exit 1
+    -DPV_FUZZ=ON "${sanitize[@]}" || exit 1
 fi
-cmake --build "$build" --target fuzzers -j2 || exit 1
+cmake --build "$build" --target "${targets[@]}" -j2 || exit 1
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/parvolino-fuzz.XXXXXX")
 if [[ ${FUZZ_KEEP:-0} == 1 ]]; then
@@ -51,10 +67,12 @@ seed_copy() {
   local f
   for f in "$@"; do [[ -f $f ]] && cp "$f" "$dir/"; done
 }
-for t in "${targets[@]}"; do mkdir -p "$work/$t"; done
+for t in "${all_targets[@]}"; do mkdir -p "$work/$t"; done
 seed_dbf "$work/fuzz_dbf"
-seed_copy "$work/fuzz_unitfile" "$root"/tests/data/unitlisting/*.pas "$root"/tests/data/unitlisting/regressions/* \
-  "$root"/samples/*.Pas
+for t in fuzz_unitreader fuzz_unitfile; do
+  seed_copy "$work/$t" "$root"/tests/data/unitlisting/*.pas "$root"/tests/data/unitlisting/regressions/* \
+    "$root"/samples/*.Pas
+done
 seed_copy "$work/fuzz_rtf" "$root"/tests/data/rtf/*.rtf "$root"/tests/data/rtf/regressions/* "$root"/samples/Help.RTF
 seed_copy "$work/fuzz_registry" "$root"/tests/fuzz/seeds/registry/* "$root"/tests/data/registry/regressions/*
 
@@ -64,7 +82,7 @@ passed=0; failed=0
 for t in "${targets[@]}"; do
   log=$work/$t.log
   mkdir -p "$work/$t-artifacts"
-  "$build/tests/fuzz/$t" -max_total_time="$seconds" -timeout=1 -rss_limit_mb=2048 -print_final_stats=1 \
+  "$build/tests/fuzz/$t" -max_total_time="$seconds" -timeout=1 -rss_limit_mb=2048 -print_final_stats=1 "${extra_flags[@]}" \
     -artifact_prefix="$work/$t-artifacts/" "$work/$t" > "$log" 2>&1
   rc=$?
   execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
