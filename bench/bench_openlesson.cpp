@@ -1,8 +1,10 @@
 // Opening a lesson whose Unit file has 120,000 lines (about 5 MB) through the
 // open pop-up, to a drawn listing; then a navigator click that selects 50
-// lines near the end of it. Prints both times and the peak memory.
+// lines near the end of it. Prints both times and the peak memory; the open
+// time also split into the pop-up's closing zoom and the rest.
 #include "FRM_OPEN.h"
 #include "LessonSource.h"
+#include "PopupZoom.h"
 #include "TDBNavigator.h"
 #include "TExplorerBox.h"
 #include "TListBox.h"
@@ -57,10 +59,12 @@ int main(int argc, char **argv)
     Form1->br->setInterval(0);
     Form1->FShownOnce = true;
     Form1->show();
-    QTest::qWaitForWindowExposed(Form1);
+    if (!QTest::qWaitForWindowExposed(Form1))
+        return 1;
     FRMOPEN->openf->setDirectory(dir.path());
     FRMOPEN->Show();
-    QTest::qWaitForWindowExposed(FRMOPEN);
+    if (!QTest::qWaitForWindowExposed(FRMOPEN))
+        return 1;
     FRMOPEN->openf->setFocus();
     FRMOPEN->openf->setCurrentIndex(FRMOPEN->openf->model()->index(0, 0));
     if (FRMOPEN->openf->FileName().isEmpty()) {
@@ -68,6 +72,7 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    const QRect popupRect(FRMOPEN->Left(), FRMOPEN->Top(), FRMOPEN->Width(), FRMOPEN->Height());
     QElapsedTimer clock;
     clock.start();
     QTest::keyClick(FRMOPEN->openf, Qt::Key_Return);
@@ -88,11 +93,26 @@ int main(int argc, char **argv)
         clickMs = qMin(clickMs, clock.nsecsElapsed() / 1e6);
     }
 
+    // The pop-up closes with its zoom back to the pointer (50 rectangles, 2 ms
+    // apart, a busy wait by design) before the lesson is read: time that
+    // animation alone, to tell it from the work of opening.
+    double zoomMs = 1e9;
+    for (int round = 0; round < 3; ++round) {
+        Form1->br->setNumberOfRect(50);
+        Form1->br->setShowTrail(false);
+        Form1->br->setInterval(2);
+        clock.restart();
+        PopupZoom::toPointer(Form1->br, popupRect, popupRect.center());
+        zoomMs = qMin(zoomMs, clock.nsecsElapsed() / 1e6);
+    }
+
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("listing items:                    %d (selected %d)\n", Form1->UNIT_->Count(),
                 Form1->UNIT_->SelCount());
     std::printf("open to a drawn listing:          %.1f ms (target: under 150 ms)\n", openMs);
+    std::printf("  of which the closing zoom:      %.1f ms (its animation, timed alone)\n", zoomMs);
+    std::printf("  reading and drawing the lesson: %.1f ms\n", openMs - zoomMs);
     std::printf("first navigator click selecting 50: %.2f ms\n", firstClickMs);
     std::printf("navigator click selecting 50:     %.2f ms (best of 5; target: under 5 ms)\n", clickMs);
     std::printf("peak memory of the whole process: %.1f MB (target: under 120 MB)\n", usage.ru_maxrss / 1024.0);

@@ -5,6 +5,10 @@
 #include "ListBoxModel.h"
 
 #include <QItemSelectionModel>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QScrollBar>
+#include <QStyleOptionViewItem>
 
 TListBox::TListBox(QWidget *parent)
     : QListView(parent), m_model(new ListBoxModel(this))
@@ -13,7 +17,6 @@ TListBox::TListBox(QWidget *parent)
     setItemDelegate(new ListBoxDelegate(this));
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setUniformItemSizes(true);
     setWordWrap(false);
     setTextElideMode(Qt::ElideNone);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -35,6 +38,7 @@ void TListBox::Clear()
     m_model->clear();
     m_selected.clear();
     m_selCount = 0;
+    updateGeometries();
 }
 
 void TListBox::BeginUpdate()
@@ -49,6 +53,7 @@ void TListBox::EndUpdate()
     if (--m_updateDepth == 0) {
         m_model->publish();
         m_selected.resize(size_t(m_model->count()), false);
+        updateGeometries();
     }
 }
 
@@ -69,6 +74,7 @@ void TListBox::Add(QByteArrayView head, QByteArrayView tail)
     if (m_updateDepth == 0) {
         m_model->publish();
         m_selected.push_back(false);
+        updateGeometries();
     }
 }
 
@@ -98,6 +104,7 @@ void TListBox::setSelected(int i, bool on)
         // that it can carry a selection.
         m_model->publish();
         m_selected.resize(size_t(m_model->count()), false);
+        updateGeometries();
     }
     if (m_selected[size_t(i)] == on)
         return;
@@ -130,7 +137,6 @@ int TListBox::ItemHeight() const
 void TListBox::setItemHeight(int height)
 {
     m_model->setItemHeight(height);
-    // The view keeps the size of its first row for all of them; lay out anew.
     doItemsLayout();
 }
 
@@ -176,5 +182,208 @@ void TListBox::markRows(const QItemSelection &ranges, bool on)
                 m_selCount += on ? 1 : -1;
             }
         }
+    }
+}
+
+int TListBox::rowCount() const
+{
+    return m_model->published();
+}
+
+int TListBox::visibleRows() const
+{
+    return qMax(1, viewport()->height() / ItemHeight());
+}
+
+int TListBox::topRow() const
+{
+    return verticalScrollBar()->value();
+}
+
+int TListBox::rowAtY(int y) const
+{
+    // Rounds towards minus infinity, so a point just above the viewport lies
+    // on the row above the top one.
+    const int h = ItemHeight();
+    return topRow() + (y >= 0 ? y / h : -((-y + h - 1) / h));
+}
+
+QRect TListBox::visualRect(const QModelIndex &index) const
+{
+    if (!index.isValid() || index.model() != m_model || index.row() >= rowCount())
+        return {};
+    const int h = ItemHeight();
+    return QRect(0, (index.row() - topRow()) * h, viewport()->width(), h);
+}
+
+QModelIndex TListBox::indexAt(const QPoint &point) const
+{
+    if (point.y() < 0)
+        return {};
+    const int row = rowAtY(point.y());
+    return row < rowCount() ? m_model->index(row) : QModelIndex();
+}
+
+void TListBox::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    if (!index.isValid() || index.model() != m_model || index.row() >= rowCount())
+        return;
+    const int row = index.row();
+    const int visible = visibleRows();
+    int top = topRow();
+    switch (hint) {
+    case EnsureVisible:
+        if (row < top)
+            top = row;
+        else if (row >= top + visible)
+            top = row - visible + 1;
+        break;
+    case PositionAtTop:
+        top = row;
+        break;
+    case PositionAtBottom:
+        top = row - visible + 1;
+        break;
+    case PositionAtCenter:
+        top = row - visible / 2;
+        break;
+    }
+    verticalScrollBar()->setValue(top);
+}
+
+void TListBox::doItemsLayout()
+{
+    // Nothing to place row by row: only the scroll bars follow the count.
+    QAbstractItemView::doItemsLayout();
+}
+
+QModelIndex TListBox::moveCursor(CursorAction action, Qt::KeyboardModifiers)
+{
+    const int count = rowCount();
+    if (count == 0)
+        return {};
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return m_model->index(0);
+    const int page = qMax(1, visibleRows() - 1);
+    int row = current.row();
+    switch (action) {
+    case MoveUp:
+    case MoveLeft:
+    case MovePrevious:
+        --row;
+        break;
+    case MoveDown:
+    case MoveRight:
+    case MoveNext:
+        ++row;
+        break;
+    case MovePageUp:
+        row -= page;
+        break;
+    case MovePageDown:
+        row += page;
+        break;
+    case MoveHome:
+        row = 0;
+        break;
+    case MoveEnd:
+        row = count - 1;
+        break;
+    }
+    return m_model->index(qBound(0, row, count - 1));
+}
+
+int TListBox::horizontalOffset() const
+{
+    return 0;
+}
+
+int TListBox::verticalOffset() const
+{
+    return topRow() * ItemHeight();
+}
+
+bool TListBox::isIndexHidden(const QModelIndex &) const
+{
+    return false;
+}
+
+void TListBox::setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command)
+{
+    const QRect r = rect.normalized();
+    const int first = qMax(rowAtY(r.top()), 0);
+    const int last = qMin(rowAtY(r.bottom()), rowCount() - 1);
+    QItemSelection rows;
+    if (first <= last)
+        rows.select(m_model->index(first), m_model->index(last));
+    selectionModel()->select(rows, command);
+}
+
+QRegion TListBox::visualRegionForSelection(const QItemSelection &selection) const
+{
+    // Only the part on screen matters; a range of a hundred thousand rows
+    // costs no more than one of a few.
+    const int top = topRow();
+    const int bottom = top + visibleRows();
+    const int h = ItemHeight();
+    const int width = viewport()->width();
+    QRegion region;
+    for (const QItemSelectionRange &range : selection) {
+        if (range.model() != m_model)
+            continue;
+        const int first = qMax(range.top(), top);
+        const int last = qMin(range.bottom(), bottom);
+        if (first <= last)
+            region += QRect(0, (first - top) * h, width, (last - first + 1) * h);
+    }
+    return region;
+}
+
+void TListBox::updateGeometries()
+{
+    QScrollBar *bar = verticalScrollBar();
+    const int visible = visibleRows();
+    bar->setSingleStep(1);
+    bar->setPageStep(visible);
+    bar->setRange(0, qMax(0, rowCount() - visible));
+    horizontalScrollBar()->setRange(0, 0);
+    QAbstractItemView::updateGeometries();
+}
+
+void TListBox::scrollContentsBy(int, int)
+{
+    // The scroll bar counts rows; the whole (small) viewport is drawn again.
+    viewport()->update();
+}
+
+void TListBox::paintEvent(QPaintEvent *event)
+{
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    QPainter painter(viewport());
+    const int h = ItemHeight();
+    const QRect area = event->rect();
+    const int first = qMax(rowAtY(area.top()), 0);
+    const int last = qMin(rowAtY(area.bottom()), rowCount() - 1);
+    const QModelIndex current = currentIndex();
+    const bool focused = (hasFocus() || viewport()->hasFocus()) && current.isValid();
+    QStyle::State base = option.state & ~(QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_Active);
+    if (window()->isActiveWindow())
+        base |= QStyle::State_Active;
+    const int width = viewport()->width();
+    for (int row = first; row <= last; ++row) {
+        const QModelIndex index = m_model->index(row);
+        option.rect = QRect(0, (row - topRow()) * h, width, h);
+        option.state = base;
+        if (isEnabled() && (m_model->flags(index) & Qt::ItemIsEnabled))
+            option.state |= QStyle::State_Enabled;
+        else
+            option.state &= ~QStyle::State_Enabled;
+        if (size_t(row) < m_selected.size() && m_selected[size_t(row)])
+            option.state |= QStyle::State_Selected;
+        if (focused && index == current)
+            option.state |= QStyle::State_HasFocus;
+        itemDelegate()->paint(&painter, option, index);
     }
 }

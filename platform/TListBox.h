@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QItemSelectionModel>
 #include <QListView>
 #include <vector>
 
@@ -14,6 +15,12 @@ class QItemSelection;
 //
 // Each item keeps its bytes exactly as added; the screen shows them decoded as
 // UTF-8 or as Windows-1252 (setUtf8()), chosen once for the whole list.
+//
+// Every row has the list's item height, so where a row lies follows from its
+// number alone: the view places, paints and hit-tests rows by arithmetic and
+// never lays out the items one by one (the list view's own layout walks every
+// row, which costs milliseconds on a long listing). The scroll bar counts
+// items, as in a Windows list box: its value is the top item.
 //
 // Items are indexed from 0. Selected() and setSelected() raise EListError
 // "List index out of bounds (i)" for an index outside 0..Count()-1, as do
@@ -66,7 +73,30 @@ public:
     QColor FontColor() const { return m_fontColor; }
     void setFontColor(const QColor &color);
 
+    QRect visualRect(const QModelIndex &index) const override;
+    QModelIndex indexAt(const QPoint &point) const override;
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+    void doItemsLayout() override;
+
+protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    int horizontalOffset() const override;
+    int verticalOffset() const override;
+    bool isIndexHidden(const QModelIndex &index) const override;
+    void setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command) override;
+    QRegion visualRegionForSelection(const QItemSelection &selection) const override;
+    void updateGeometries() override;
+    void scrollContentsBy(int dx, int dy) override;
+    void paintEvent(QPaintEvent *event) override;
+
 private:
+    // Rows of the model the view shows, and how many fit whole in the viewport
+    // (at least one).
+    int rowCount() const;
+    int visibleRows() const;
+    int topRow() const;
+    // The row under viewport height y, which may lie outside 0..rowCount()-1.
+    int rowAtY(int y) const;
     void checkIndex(int i) const;
     void followSelection(const QItemSelection &selected, const QItemSelection &deselected);
     void markRows(const QItemSelection &ranges, bool on);

@@ -1,7 +1,9 @@
 #include "EListError.h"
 #include "TListBox.h"
 
+#include <QApplication>
 #include <QItemSelectionModel>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -28,6 +30,13 @@ private slots:
     void decoding_data();
     void decoding();
     void itemHeightAndColors();
+    void keyboardMoves_data();
+    void keyboardMoves();
+    void dragSelectsRows_data();
+    void dragSelectsRows();
+    void hitTestFollowsScrolling_data();
+    void hitTestFollowsScrolling();
+    void selectionIsDrawnWhereTheRowIs();
 
 private:
     void fill(int count);
@@ -336,6 +345,116 @@ void TestListBox::itemHeightAndColors()
             text = QColor(shot.pixel(x, y)).red() > 128;
     }
     QVERIFY(text);
+}
+
+void TestListBox::keyboardMoves_data()
+{
+    // 1000 rows, 10 whole rows on screen; the current row starts at 500.
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("current");
+    QTest::newRow("up") << int(Qt::Key_Up) << 500 << 499;
+    QTest::newRow("down") << int(Qt::Key_Down) << 500 << 501;
+    QTest::newRow("page down moves a page less one row") << int(Qt::Key_PageDown) << 500 << 509;
+    QTest::newRow("page up") << int(Qt::Key_PageUp) << 500 << 491;
+    QTest::newRow("home") << int(Qt::Key_Home) << 500 << 0;
+    QTest::newRow("end") << int(Qt::Key_End) << 500 << 999;
+    QTest::newRow("up stops at the first row") << int(Qt::Key_Up) << 0 << 0;
+    QTest::newRow("page down stops at the last row") << int(Qt::Key_PageDown) << 995 << 999;
+}
+
+void TestListBox::keyboardMoves()
+{
+    QFETCH(int, key);
+    QFETCH(int, start);
+    QFETCH(int, current);
+    fill(1000);
+    m_list->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_list.get()));
+    m_list->setFocus();
+    m_list->setCurrentIndex(m_list->model()->index(start, 0));
+    QTest::keyClick(m_list.get(), Qt::Key(key));
+    QCOMPARE(m_list->currentIndex().row(), current);
+    QCOMPARE(selectedRows(), QList<int>{current});
+    // The new current row is on screen, whole.
+    QVERIFY(m_list->viewport()->rect().contains(m_list->visualRect(m_list->currentIndex())));
+}
+
+void TestListBox::dragSelectsRows_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QList<int>>("selected");
+    QTest::newRow("downwards") << 2 << 5 << QList<int>{2, 3, 4, 5};
+    QTest::newRow("upwards") << 6 << 3 << QList<int>{3, 4, 5, 6};
+    QTest::newRow("within one row") << 4 << 4 << QList<int>{4};
+    QTest::newRow("to the last row") << 7 << 9 << QList<int>{7, 8, 9};
+}
+
+void TestListBox::dragSelectsRows()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QList<int>, selected);
+    fill(10);
+    m_list->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_list.get()));
+    const int h = m_list->ItemHeight();
+    const QPoint start(20, from * h + h / 2);
+    const QPoint end(20, to * h + h / 2);
+    QTest::mousePress(m_list->viewport(), Qt::LeftButton, {}, start);
+    QMouseEvent move(QEvent::MouseMove, end, m_list->viewport()->mapToGlobal(end), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(m_list->viewport(), &move);
+    QTest::mouseRelease(m_list->viewport(), Qt::LeftButton, {}, end);
+    QCOMPARE(selectedRows(), selected);
+    QCOMPARE(viewSelectedRows(), selected);
+}
+
+void TestListBox::hitTestFollowsScrolling_data()
+{
+    QTest::addColumn<int>("top");
+    QTest::newRow("at the start") << 0;
+    QTest::newRow("in the middle") << 4321;
+    QTest::newRow("at the end") << 99990;
+}
+
+void TestListBox::hitTestFollowsScrolling()
+{
+    QFETCH(int, top);
+    fill(100000);
+    m_list->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_list.get()));
+    // The scroll bar counts rows: its largest value puts the last row at the
+    // bottom of the ten whole rows shown.
+    QCOMPARE(m_list->verticalScrollBar()->maximum(), 100000 - 10);
+    m_list->verticalScrollBar()->setValue(top);
+    const int h = m_list->ItemHeight();
+    QCOMPARE(m_list->indexAt(QPoint(10, 0)).row(), top);
+    QCOMPARE(m_list->indexAt(QPoint(10, 3 * h + 1)).row(), top + 3);
+    QCOMPARE(m_list->visualRect(m_list->model()->index(top + 7, 0)).top(), 7 * h);
+    QCOMPARE(m_list->visualRect(m_list->model()->index(top, 0)).width(), m_list->viewport()->width());
+    QVERIFY(!m_list->indexAt(QPoint(10, -1)).isValid());
+}
+
+void TestListBox::selectionIsDrawnWhereTheRowIs()
+{
+    fill(100000);
+    m_list->setColor(Qt::white);
+    m_list->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_list.get()));
+    m_list->setSelected(99000, true);
+    m_list->ensureVisible(99000);
+    const QRect rect = m_list->visualRect(m_list->model()->index(99000, 0));
+    QVERIFY(m_list->viewport()->rect().contains(rect));
+    const QImage shot = m_list->viewport()->grab().toImage();
+    const QColor highlight = m_list->palette().color(QPalette::Inactive, QPalette::Highlight);
+    const QColor highlightActive = m_list->palette().color(QPalette::Active, QPalette::Highlight);
+    const QColor inRow(shot.pixel(rect.right() - 2, rect.center().y()));
+    QVERIFY2(inRow == highlight || inRow == highlightActive, qPrintable(inRow.name()));
+    // A row next to it is not selected and shows the background.
+    const int other = rect.top() > rect.height() ? rect.top() - rect.height() / 2 : rect.bottom() + rect.height() / 2;
+    QCOMPARE(QColor(shot.pixel(rect.right() - 2, other)), QColor(Qt::white));
 }
 
 QTEST_MAIN(TestListBox)
