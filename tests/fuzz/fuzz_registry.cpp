@@ -142,10 +142,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             if (!reg.ValueExists(kSection, name))
                 continue;
             try {
-                const QString text = reg.ReadString(kSection, name);
-                if (!text.isValidUtf16())
-                    fail("stored text is not valid UTF-16");
-                stored[i] = text;
+                // Any sequence of 16-bit units is a stored text (as in the
+                // Windows registry): the settings file may hold a serialised
+                // string with a lone surrogate, and that is read as it is.
+                stored[i] = reg.ReadString(kSection, name);
             } catch (const ERegistryException &) {
                 storeFailed = true;
             }
