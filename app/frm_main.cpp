@@ -108,6 +108,7 @@ TForm1::TForm1(QWidget *parent)
     Form1 = this;
     setObjectName(QStringLiteral("Form1"));
     setCaption(QStringLiteral("Main"));
+    setShowInTaskBar(true);
     setBorderStyle(bsNone);
     setFont(Fonts::msSansSerif(-11));
     move(112, 108);

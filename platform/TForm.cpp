@@ -1,4 +1,5 @@
 #include "TForm.h"
+#include "X11Connection.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -146,6 +147,11 @@ bool TForm::event(QEvent *e)
 {
     switch (e->type()) {
     case QEvent::Show:
+#ifdef PV_HAVE_XCB
+        // Sent before the window is mapped, so the manager sees it at once.
+        if (!m_showInTaskBar && !e->spontaneous())
+            X11Connection::skipTaskbar(this);
+#endif
         fire(OnShow, this);
         break;
     case QEvent::Resize:

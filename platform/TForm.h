@@ -35,6 +35,10 @@ public:
     void setBorderStyle(TBorderStyle style);
     TFormStyle FormStyle() const { return m_formStyle; }
     void setFormStyle(TFormStyle style);
+    // Only the program's main window has a task bar entry; its other windows
+    // (pop-ups, floating panels, dialogs) stay out of the task bar and pager.
+    bool ShowInTaskBar() const { return m_showInTaskBar; }
+    void setShowInTaskBar(bool show) { m_showInTaskBar = show; }
     QString Caption() const { return windowTitle(); }
     void setCaption(const QString &caption) { setWindowTitle(caption); }
 
@@ -68,4 +72,5 @@ private:
     TFormStyle m_formStyle = fsNormal;
     int m_modalResult = mrNone;
     bool m_inModal = false;
+    bool m_showInTaskBar = false;
 };

@@ -28,6 +28,9 @@ public:
     // drawing is cut to. No window: the whole screen. A window: its client
     // area, cut to the screen; nothing when the window is hidden.
     static void surfaceArea(const xcb_screen_t *screen, QWidget *window, QPoint *offset, QRect *clip);
+    // Asks the window manager to leave window out of the task bar and the
+    // pager: set on a window about to be mapped, asked for on a mapped one.
+    static void skipTaskbar(QWidget *window);
 
 private:
     static int screenNumber();

@@ -59,7 +59,8 @@ def program_windows(pid):
         hints = re.search(r"_MOTIF_WM_HINTS\(_MOTIF_WM_HINTS\) = ([0-9, x]+)", props)
         fields = [int(v, 0) for v in hints.group(1).split(",")] if hints else []
         frameless = len(fields) >= 3 and bool(fields[0] & 2) and fields[2] == 0
-        flags = {"frameless": frameless, "above": "_NET_WM_STATE_ABOVE" in props}
+        flags = {"frameless": frameless, "above": "_NET_WM_STATE_ABOVE" in props,
+                 "in_taskbar": "_NET_WM_STATE_SKIP_TASKBAR" not in props}
         out.append((m.group(1) if m else "", rect, flags))
     return out
 
@@ -123,6 +124,9 @@ try:
     floating = [f for t, r, f in wins if r in EXPECTED[0][1] and f["frameless"]]
     check("floating panels are frameless and stay on top",
           len(floating) == 4 and all(f["above"] for f in floating), floating)
+    check("only the main window has a task bar entry",
+          [t for t, r, f in wins if f["frameless"] and f["in_taskbar"]] == ["Main"],
+          [(t, f) for t, r, f in wins if f["frameless"]])
     conf = os.path.join(home, "config")
     stored = ""
     for root, _, files in os.walk(conf):

@@ -4,6 +4,7 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QLineEdit>
 #include <QTimer>
 
 #include <functional>
@@ -24,10 +25,17 @@ void answerNextDialog(std::function<bool(D *)> answer)
         timer->deleteLater();
         // Through the base class: a file dialog's accept() is protected.
         QDialog *base = dialog;
-        if (answer(dialog))
-            QMetaObject::invokeMethod(base, "accept");
-        else
+        if (!answer(dialog)) {
             base->reject();
+            return;
+        }
+        QMetaObject::invokeMethod(base, "accept");
+        // A dialog that refused the answer would wait for a person forever:
+        // close it, so the test fails on what it checks instead of hanging.
+        if (base->isVisible()) {
+            qWarning("answerNextDialog: %s did not accept the answer", base->metaObject()->className());
+            base->reject();
+        }
     });
     timer->start();
 }
@@ -36,6 +44,11 @@ inline void answerNextSaveDialog(const QString &path)
 {
     answerNextDialog<QFileDialog>([path](QFileDialog *d) {
         d->selectFile(path);
+        // selectFile leaves the name box alone while it has the keyboard
+        // focus, which depends on when the dialog was activated: type the
+        // name there as a person would.
+        if (auto *name = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+            name->setText(path);
         return true;
     });
 }
