@@ -1,6 +1,7 @@
 #include "TRegistry.h"
 
 #include "ERegistryException.h"
+#include "IniTextFormat.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -33,7 +34,7 @@ TRegistry::TRegistry()
 
 TRegistry::TRegistry(const QString &fileName)
     : m_fileName(fileName)
-    , m_settings(std::make_unique<QSettings>(fileName, QSettings::IniFormat))
+    , m_settings(std::make_unique<QSettings>(fileName, IniTextFormat::format()))
 {
 }
 

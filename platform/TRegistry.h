@@ -12,7 +12,8 @@ class QSettings;
 // key path such as "Software\VP". The desktop has no registry, so the values
 // live in a settings file in the user's configuration folder, with the key
 // path, section and value name joined into one settings key ("Software/VP/
-// PNL_UNIT/Height"). Every write is flushed to the file at once; the file is
+// PNL_UNIT/Height"), in the INI layout read and written as text only
+// (IniTextFormat). Every write is flushed to the file at once; the file is
 // replaced atomically, so an interrupted write never leaves half a file.
 class TRegistry
 {

@@ -143,8 +143,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                 continue;
             try {
                 // Any sequence of 16-bit units is a stored text (as in the
-                // Windows registry): the settings file may hold a serialised
-                // string with a lone surrogate, and that is read as it is.
+                // Windows registry): an escape in the settings file can make
+                // a lone surrogate, and that is read as it is.
                 stored[i] = reg.ReadString(kSection, name);
             } catch (const ERegistryException &) {
                 storeFailed = true;

@@ -29,6 +29,8 @@ private slots:
     void brokenFile_data();
     void brokenFile();
     void noTemporaryFilesLeft();
+    void typedValuesAreNeverDecoded_data();
+    void typedValuesAreNeverDecoded();
 
 private:
     QString m_file;
@@ -238,6 +240,44 @@ void TestRegistry::noTemporaryFilesLeft()
     const QFileInfo info(m_file);
     const QStringList entries = info.dir().entryList(QDir::Files | QDir::Hidden);
     QCOMPARE(entries, QStringList{info.fileName()});
+}
+
+// A settings file can hold values that Qt's INI reader would decode from a
+// binary stream ("@Variant(...)"), one of them asking for gigabytes. The store
+// reads them as values that are not text, and keeps them when it writes.
+void TestRegistry::typedValuesAreNeverDecoded_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("typedName");
+    QTest::addColumn<QString>("textName");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("variant asking for gigabytes")
+        << "variant-asks-for-gigabytes.conf" << QStringLiteral("PNL_FUZZ") << "Lef|" << "Width" << "21474:s648";
+    QTest::newRow("variant and date-time") << "typed-values.conf" << "PNL_UNIT" << "Height" << "Top" << "12";
+}
+
+void TestRegistry::typedValuesAreNeverDecoded()
+{
+    QFETCH(QString, fixture);
+    QFETCH(QString, section);
+    QFETCH(QString, typedName);
+    QFETCH(QString, textName);
+    QFETCH(QString, text);
+    QDir().mkpath(QFileInfo(m_file).absolutePath());
+    QVERIFY(QFile::copy(QStringLiteral(PV_TEST_DATA "/registry/regressions/") + fixture, m_file));
+    QFile::setPermissions(m_file, QFile::ReadOwner | QFile::WriteOwner);
+    TRegistry reg;
+    reg.OpenKey(QStringLiteral("Software\\VP"));
+    QVERIFY(reg.ValueExists(section, typedName));
+    QVERIFY_THROWS_EXCEPTION(ERegistryException, reg.ReadString(section, typedName));
+    QCOMPARE(reg.ReadString(section, textName), text);
+    reg.WriteString(section, QStringLiteral("Nuovo"), QStringLiteral("1"));
+    TRegistry again;
+    again.OpenKey(QStringLiteral("Software\\VP"));
+    QCOMPARE(again.ReadString(section, QStringLiteral("Nuovo")), QStringLiteral("1"));
+    QCOMPARE(again.ReadString(section, textName), text);
+    QVERIFY_THROWS_EXCEPTION(ERegistryException, again.ReadString(section, typedName));
 }
 
 QTEST_GUILESS_MAIN(TestRegistry)
