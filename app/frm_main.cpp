@@ -623,8 +623,10 @@ void TForm1::HighlightUnitLines()
     const int count = Table1->FieldByName(QStringLiteral("LUNGHEZZA")).AsInteger();
     if (first <= -1)
         return;
-    for (int i = first; i < first + count; ++i) {
-        UNIT_->setSelected(i, true);
+    // The end is counted in 64 bits: first + count can pass the int range, and
+    // selecting past the listing's end stops with its index error anyway.
+    for (qint64 i = first; i < qint64(first) + count; ++i) {
+        UNIT_->setSelected(int(i), true);
         // Bring the step into view as soon as its first line is selected.
         if (i == first)
             UNIT_->ensureVisible(first);

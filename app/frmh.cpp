@@ -1,5 +1,6 @@
 #include "frmh.h"
 
+#include "CaselessPath.h"
 #include "Fonts.h"
 #include "TAlign.h"
 #include "PopupZoom.h"
@@ -55,7 +56,7 @@ void TfrmHelp::layOutText()
 void TfrmHelp::loadHelpText()
 {
     re->clear();
-    const QString path = TApplication::exeFolder() + QStringLiteral("Help.RTF");
+    const QString path = CaselessPath::resolve(TApplication::exeFolder() + QStringLiteral("Help.RTF"));
     if (QFileInfo(path).isFile())
         re->loadFromFile(path);
     else

@@ -1,5 +1,6 @@
 #include "UnitListing.h"
 
+#include "CaselessPath.h"
 #include "EInOutError.h"
 #include "TListBox.h"
 #include "UnitFileReader.h"
@@ -64,8 +65,10 @@ QString FormatLineNumber(int Number)
     return QString::fromLatin1(FormatLineNumberBytes(Number));
 }
 
-void UnitListing::load(TListBox *list, const QString &fileName)
+void UnitListing::load(TListBox *list, const QString &name)
 {
+    // The lesson names its Unit file; the disk may spell it in another case.
+    const QString fileName = CaselessPath::resolve(name);
     const QFileInfo info(fileName);
     if (!info.exists() || info.isDir())
         return;

@@ -9,6 +9,9 @@
 TDBText::TDBText(QWidget *parent)
     : QLabel(parent)
 {
+    // A field's text is shown as it stands: a caption such as "<b>Uses</b>"
+    // is a lesson about markup, not markup.
+    setTextFormat(Qt::PlainText);
     setWordWrap(true);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setAutoFillBackground(true);

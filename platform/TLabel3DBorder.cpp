@@ -6,6 +6,8 @@ TLabel3DBorder::TLabel3DBorder(QWidget *parent)
     : QLabel(parent)
 {
     setAutoFillBackground(false);
+    // Captions are shown as written, never read as markup.
+    setTextFormat(Qt::PlainText);
     setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
     setContentsMargins(3, 0, 3, 0);
 }

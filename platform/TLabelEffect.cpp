@@ -6,6 +6,7 @@ TLabelEffect::TLabelEffect(QWidget *parent)
     : QLabel(parent)
 {
     setAutoFillBackground(false);
+    setTextFormat(Qt::PlainText);
     setAlignment(Qt::AlignHCenter | Qt::AlignTop);
 }
 

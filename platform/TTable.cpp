@@ -1,5 +1,6 @@
 #include "TTable.h"
 
+#include "CaselessPath.h"
 #include "DbfFile.h"
 #include "DbfTable.h"
 #include "EDatabaseError.h"
@@ -19,14 +20,8 @@ QString readFailure(const QString &path, const QString &fault)
 // Finds name in dir whatever the letter case, an exact match first.
 QString findCaseless(const QString &dir, const QString &name)
 {
-    const QString exact = QDir(dir).filePath(name);
-    if (QFileInfo(exact).isFile())
-        return exact;
-    const QStringList entries = QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString &entry : entries)
-        if (entry.compare(name, Qt::CaseInsensitive) == 0)
-            return QDir(dir).filePath(entry);
-    return {};
+    const QString path = CaselessPath::resolve(QDir(dir).filePath(name));
+    return QFileInfo(path).isFile() ? path : QString();
 }
 
 DbfMemoFile::Kind expectedMemoKind(char version)

@@ -1,3 +1,4 @@
+#include "DbfWriter.h"
 #include "ErrorCapture.h"
 #include "LessonFixture.h"
 #include "ProgramWindows.h"
@@ -33,6 +34,9 @@ private slots:
     void stepSelection();
     void sameDescriptionKeepsScheme();
     void copyCode();
+    void stepRangeBeyondTheIntRange();
+    void unitFileInAnotherCase();
+    void captionShownAsWritten();
     void missingUnitKeepsListing();
     void brokenTableLeavesEverything();
 
@@ -241,6 +245,64 @@ void TestLessonWalk::copyCode()
     f->CopyBtn->click();
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Button1"));
     QCOMPARE(f->DBMemo2->SelLength(), 7);
+}
+
+// Tables from other tools may have wider numeric fields than the lesson tool
+// writes: a range whose end passes the int range stops at the listing's end.
+void TestLessonWalk::stepRangeBeyondTheIntRange()
+{
+    DbfWriter writer(DbfWriter::DBase3);
+    writer.addField(QStringLiteral("CODICE"), 'M', 10);
+    writer.addField(QStringLiteral("DIDASCALIA"), 'C', 20);
+    writer.addField(QStringLiteral("DESCRIZION"), 'M', 10);
+    writer.addField(QStringLiteral("NUMERORIGA"), 'N', 11, 0);
+    writer.addField(QStringLiteral("LUNGHEZZA"), 'N', 11, 0);
+    writer.addRecord({QString(), QStringLiteral("uno"), QString(), 0, 1});
+    writer.addRecord({QString(), QStringLiteral("due"), QString(), 12, 2147483000});
+    writer.addRecord({QString(), QStringLiteral("tre"), QString(), 2147483000, 2147483000});
+    writer.write(m_fixture->path(QStringLiteral("LEZ1.dbf")));
+    m_fixture->writeUnit(QStringLiteral("LEZ1.Pas"), 10);
+    openLesson(QStringLiteral("LEZ1.dbf"));
+    ErrorCapture errors;
+    next();
+    QCOMPARE(selectedLines(), (QList<int>{12, 13}));
+    QCOMPARE(errors.messages(), QStringList{QStringLiteral("List index out of bounds (14)")});
+    next();
+    QCOMPARE(f->PB->Caption(), QStringLiteral("3 di 3"));
+    QVERIFY(selectedLines().isEmpty());
+    QCOMPARE(errors.messages().size(), 2);
+    QCOMPARE(errors.messages().at(1), QStringLiteral("List index out of bounds (2147483000)"));
+}
+
+// Lessons made on systems that ignore letter case name their Unit file
+// "LEZ1.Pas" whatever its case on the disk.
+void TestLessonWalk::unitFileInAnotherCase()
+{
+    m_fixture->writeLesson(QStringLiteral("LEZ1.dbf"),
+                           {LessonFixture::step(QStringLiteral("uno"), QStringLiteral("0"), QStringLiteral("1")),
+                            LessonFixture::step(QStringLiteral("due"), QStringLiteral("1"), QStringLiteral("2"))});
+    m_fixture->writeUnit(QStringLiteral("lez1.PAS"), 4);
+    ErrorCapture errors;
+    openLesson(QStringLiteral("LEZ1.dbf"));
+    next();
+    QCOMPARE(errors.messages(), QStringList{});
+    QCOMPARE(f->UNIT_->Count(), 8);
+    QCOMPARE(f->UNIT_->Item(3), QStringLiteral("{   3} riga 3"));
+    QCOMPARE(selectedLines(), (QList<int>{1, 2}));
+}
+
+void TestLessonWalk::captionShownAsWritten()
+{
+    const QString caption = QStringLiteral("<b>Uses</b> &amp;");
+    m_fixture->writeLesson(QStringLiteral("LEZ1.dbf"),
+                           {LessonFixture::step(caption, QStringLiteral("0"), QStringLiteral("1"))});
+    m_fixture->writeUnit(QStringLiteral("LEZ1.Pas"), 2);
+    openLesson(QStringLiteral("LEZ1.dbf"));
+    QCOMPARE(f->DBText1->text(), caption);
+    // Shown as its characters, not as bold "Uses &": as wide as the text itself.
+    const int written = f->DBText1->fontMetrics().horizontalAdvance(caption);
+    QVERIFY2(f->DBText1->sizeHint().width() >= written,
+             qPrintable(QStringLiteral("%1 < %2").arg(f->DBText1->sizeHint().width()).arg(written)));
 }
 
 void TestLessonWalk::missingUnitKeepsListing()
