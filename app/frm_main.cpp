@@ -721,6 +721,8 @@ void TForm1::SaveNotes(const QString &fileName)
 {
     // Written whole or not at all: a failed write leaves an earlier file of
     // that name intact, and the notes stay marked as modified in the editor.
+    // The text is stored in UTF-8, the desktop's encoding, so that every
+    // character typed comes back when the file is opened again.
     SafeFileWriter::write(fileName, Memo1->Text().toUtf8());
     Memo1->setModified(false);
     SJ->setPanelText(0, QString());

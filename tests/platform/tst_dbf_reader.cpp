@@ -34,6 +34,8 @@ private slots:
     void everyTruncationIsRefused();
     void randomDamageIsReadOrRefused_data();
     void randomDamageIsReadOrRefused();
+    void regressionInputs_data();
+    void regressionInputs();
     void missingField();
     void movesAndSignals();
     void closeAndReopen();
@@ -517,6 +519,34 @@ void TestDbfReader::randomDamageIsReadOrRefused()
     }
     QVERIFY(refused > 0);
     QVERIFY(read > 0);
+}
+
+// Inputs that once made the reader fail, kept as they were found: each is
+// refused with the reader's own error or read in full, and gives the text
+// noted for its first record's last field.
+void TestDbfReader::regressionInputs_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("lastFieldText");
+    // A datetime field of 5 bytes: text() and value() called each other for ever.
+    QTest::newRow("datetime of an odd size") << "datetime-odd-size.dbf" << "12345";
+}
+
+void TestDbfReader::regressionInputs()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, lastFieldText);
+    const QByteArray bytes = readAll(fixture(QStringLiteral("regressions/") + table));
+    QVERIFY(!bytes.isEmpty());
+    const DbfTable dbf(bytes, nullptr, table);
+    QVERIFY(dbf.recordCount() > 0);
+    for (int r = 0; r < dbf.recordCount(); ++r) {
+        for (int f = 0; f < dbf.fieldCount(); ++f) {
+            dbf.value(r, f);
+            dbf.text(r, f);
+        }
+    }
+    QCOMPARE(dbf.text(0, dbf.fieldCount() - 1), lastFieldText);
 }
 
 void TestDbfReader::missingField()
