@@ -695,6 +695,14 @@ void TRtfReader::flushRun()
     decodePendingBytes();
     if (m_run.isEmpty())
         return;
+    // \uN writes UTF-16 units one by one: a surrogate without its partner
+    // stands for no character, and a document must hold only whole ones.
+    for (qsizetype i = 0; i < m_run.size(); ++i) {
+        if (m_run[i].isHighSurrogate() && i + 1 < m_run.size() && m_run[i + 1].isLowSurrogate())
+            ++i;
+        else if (m_run[i].isSurrogate())
+            m_run[i] = QChar(QChar::ReplacementCharacter);
+    }
     m_cursor.insertText(m_run, m_runFormat);
     m_run.resize(0);
 }

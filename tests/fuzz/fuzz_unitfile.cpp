@@ -123,5 +123,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         std::fprintf(stderr, "fuzz_unitfile: a plain file failed: %s\n", qPrintable(e.message()));
         std::abort();
     }
+    // The list box posts events as it changes (layout, scroll bars); the
+    // program's event loop delivers them, so deliver them here too rather
+    // than let them pile up over millions of inputs.
+    QCoreApplication::sendPostedEvents();
     return 0;
 }

@@ -82,13 +82,15 @@ passed=0; failed=0
 for t in "${targets[@]}"; do
   log=$work/$t.log
   mkdir -p "$work/$t-artifacts"
+  started=$SECONDS
   "$build/tests/fuzz/$t" -max_total_time="$seconds" -timeout=1 -rss_limit_mb=2048 -print_final_stats=1 "${extra_flags[@]}" \
     -artifact_prefix="$work/$t-artifacts/" "$work/$t" > "$log" 2>&1
   rc=$?
+  took=$((SECONDS - started))
   execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
   found=$(find "$work/$t-artifacts" -type f | wc -l)
   if ((rc == 0 && found == 0)) && ! grep -qE 'ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|runtime error:' "$log"; then
-    echo "$t: passed, ${execs:-0} executions in ${seconds} s"
+    echo "$t: passed, ${execs:-0} executions in ${took} s"
     passed=$((passed + 1))
   else
     echo "$t: FAILED (exit $rc), ${execs:-0} executions; log follows"

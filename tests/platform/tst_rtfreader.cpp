@@ -212,6 +212,10 @@ void TestRtfReader::text_data()
     QTest::newRow("uc0 skips nothing") << withDocument("\\uc0\\u8364 E") << QStringLiteral("€E");
     QTest::newRow("uc is per group") << withDocument("{\\uc2 }\\u8364 EU") << QStringLiteral("€U");
     QTest::newRow("negative unicode") << withDocument("\\u-223?") << QStringLiteral("Ａ");
+    QTest::newRow("surrogate pair") << withDocument("\\u-10179?\\u-8704?!") << QString::fromUcs4(U"\U0001F600!");
+    QTest::newRow("lone high surrogate") << withDocument("a\\u-10180?b") << QStringLiteral("a\uFFFDb");
+    QTest::newRow("lone low surrogate") << withDocument("a\\u-8704?b") << QStringLiteral("a\uFFFDb");
+    QTest::newRow("high surrogate at the end of a run") << withDocument("a\\u-10180?{\\b b}") << QStringLiteral("a\uFFFDb");
     QTest::newRow("fallback ends at brace") << withDocument("\\uc3\\u8364 {x}") << QStringLiteral("€x");
     QTest::newRow("special characters") << withDocument("a\\~b\\emdash c\\endash d\\bullet\\lquote e\\rquote\\ldblquote f\\rdblquote")
         << QStringLiteral("a\u00A0b—c–d•‘e’“f”");
