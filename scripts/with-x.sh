@@ -18,9 +18,23 @@ cleanup() {
 }
 trap cleanup EXIT
 if [[ "${NO_WM:-0}" != 1 ]]; then
-  openbox --sm-disable >/dev/null 2>&1 &
-  wmpid=$!
-  "$(dirname "$0")/wait-for-wm.sh"
+  # On a loaded machine openbox can come up unable to manage windows (it
+  # happened once in about a hundred starts): start it again, up to three times.
+  wmlog=$(mktemp)
+  for attempt in 1 2 3; do
+    openbox --sm-disable >"$wmlog" 2>&1 &
+    wmpid=$!
+    if "$(dirname "$0")/wait-for-wm.sh"; then
+      break
+    fi
+    echo "with-x: openbox did not manage windows (attempt $attempt); its output:" >&2
+    sed 's/^/  /' "$wmlog" >&2
+    kill "$wmpid" 2>/dev/null || true
+    wait "$wmpid" 2>/dev/null || true
+    wmpid=
+  done
+  rm -f "$wmlog"
+  [[ -n "$wmpid" ]] || exit 1
 fi
 set +e
 "$@"
