@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building, running and testing Parvolino needs on Debian 12.
-# Run as root; packages already present are not downloaded again.
+# Packages already present are not downloaded again. Only the installation needs
+# root: run as a normal user, the script asks sudo for it (and for nothing else).
 set -euo pipefail
 
 packages=(
@@ -22,11 +23,14 @@ for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 if ((${#missing[@]})); then
+  as_root=()
   if [[ $(id -u) -ne 0 ]]; then
-    echo "Missing packages (run as root to install): ${missing[*]}" >&2
-    exit 1
+    if ! command -v sudo >/dev/null; then
+      echo "Missing packages, and no sudo to install them: run as root, or install: ${missing[*]}" >&2
+      exit 1
+    fi
+    as_root=(sudo)
   fi
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -q
-  apt-get install -y -q --no-install-recommends "${missing[@]}"
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi

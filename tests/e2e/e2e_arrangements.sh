@@ -4,9 +4,7 @@
 # clicks, and a clean exit. Usage: e2e_arrangements.sh PARVOLINO SOURCE_DIR
 set -euo pipefail
 exe=$1; src=$2
-gui=$(cd "$src/.." && pwd)/shared/tools/gui
-if [[ ! -x "$gui/with-desktop" ]]; then
-  echo "e2e_arrangements: the desktop tools ($gui) are missing" >&2
-  exit 1
-fi
+# The virtual desktop (Xvfb, a private session bus with the accessibility bus)
+# and the accessibility helpers live beside the tests.
+gui=$src/tests/e2e/desktop
 exec "$gui/with-desktop" -s 1024x768x24 -- /usr/bin/python3 "$src/tests/e2e/arrangements.py" "$exe" "$gui"
