@@ -627,9 +627,14 @@ void TForm1::HighlightUnitLines()
     // selecting past the listing's end stops with its index error anyway.
     for (qint64 i = first; i < qint64(first) + count; ++i) {
         UNIT_->setSelected(int(i), true);
-        // Bring the step into view as soon as its first line is selected.
-        if (i == first)
+        // Bring the step into view as soon as its first line is selected:
+        // first its last line that the listing holds, then its first, which
+        // shows the whole step when it fits and else puts its first line at
+        // the top.
+        if (i == first) {
+            UNIT_->ensureVisible(int(qMin(qint64(first) + count - 1, qint64(UNIT_->Count() - 1))));
             UNIT_->ensureVisible(first);
+        }
     }
 }
 

@@ -1,7 +1,10 @@
 // Loads a Unit file of 120,000 lines (about 5 MB) into a shown list box and
 // times the two things the learner waits for: the listing drawn after opening
 // a lesson, and a step's lines selected and drawn after a navigator click.
-// Goals: load under 150 ms, selection under 5 ms, process under 120 MB.
+// Then loads a 6 MB Unit file whose lines end with line feeds alone, which the
+// listing takes as one line, and times a step on it.
+// Goals: load under 150 ms, selection under 5 ms (on either file), process
+// under 120 MB.
 
 #include "TListBox.h"
 #include "UnitListing.h"
@@ -71,6 +74,28 @@ Timing measure(F &&work)
     return {double(timer.nsecsElapsed()) / 1e6, threadCpuMs() - cpu0};
 }
 
+// About 6 MB of Pascal lines ending with a line feed alone: one listing line.
+QByteArray singleLineText()
+{
+    QByteArray text;
+    text.reserve(6 * 1024 * 1024 + 64);
+    for (int i = 0; text.size() < 6 * 1024 * 1024; ++i) {
+        text += "    Total := Total + Items[i].Price * Items[i].Quantity; // ";
+        text += QByteArray::number(i);
+        text += "\n";
+    }
+    return text;
+}
+
+bool writeFile(const QString &name, const QByteArray &text)
+{
+    QFile file(name);
+    if (file.open(QIODevice::WriteOnly) && file.write(text) == text.size())
+        return true;
+    std::fprintf(stderr, "cannot write %s\n", qPrintable(name));
+    return false;
+}
+
 double peakMegabytes()
 {
     rusage usage{};
@@ -103,11 +128,8 @@ int main(int argc, char *argv[])
     const QString unitFile = dir.filePath(QStringLiteral("BIG.Pas"));
     {
         const QByteArray text = unitText();
-        QFile file(unitFile);
-        if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size()) {
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(unitFile));
+        if (!writeFile(unitFile, text))
             return 1;
-        }
         std::printf("Unit file: %d lines, %.1f MB\n", Lines, double(text.size()) / (1024.0 * 1024.0));
     }
 
@@ -138,8 +160,26 @@ int main(int argc, char *argv[])
     std::printf("drawn %dx%d, first visible item %s\n", shot.width(), shot.height(),
                 qPrintable(list.indexAt(QPoint(2, 2)).data().toString().left(40)));
 
+    // One line of 6 MB: each step selects it and draws the list again.
+    const QString longFile = dir.filePath(QStringLiteral("LONG.Pas"));
+    const QByteArray longText = singleLineText();
+    if (!writeFile(longFile, longText))
+        return 1;
+    const Timing longLoad = measure([&] {
+        UnitListing::load(&list, longFile);
+        QApplication::processEvents();
+        list.repaint();
+    });
+    const Timing longFirst = measure([&] { selectStep(list, 0, 1); });
+    const Timing longSecond = measure([&] { selectStep(list, 0, 2); });
+    std::printf("a single line of %.1f MB: load and first drawing %.1f ms (processor %.1f ms); "
+                "step %.2f ms (processor %.2f ms), next step %.2f ms (processor %.2f ms)\n",
+                double(longText.size()) / (1024.0 * 1024.0), longLoad.wall, longLoad.cpu, longFirst.wall,
+                longFirst.cpu, longSecond.wall, longSecond.cpu);
+
     std::printf("peak RSS: %.1f MB\n", peakMegabytes());
-    const bool met = load.wall < 150 && first.wall < 5 && second.wall < 5 && peakMegabytes() < 120;
+    const bool met = load.wall < 150 && first.wall < 5 && second.wall < 5 && longFirst.wall < 5
+        && longSecond.wall < 5 && peakMegabytes() < 120;
     std::printf("goals (wall clock) %s\n", met ? "met" : "NOT met");
     double loadAverage[1] = {0};
     if (getloadavg(loadAverage, 1) == 1)

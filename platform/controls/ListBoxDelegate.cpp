@@ -18,7 +18,10 @@ void ListBoxDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
     if (selected)
         painter->fillRect(option.rect, option.palette.brush(group, QPalette::Highlight));
 
-    const QString text = index.data(Qt::DisplayRole).toString();
+    // The list box hands over the part of the row's text that can be seen;
+    // any other view gets the whole item.
+    const QString text = (option.features & QStyleOptionViewItem::HasDisplay) ? option.text
+                                                                             : index.data(Qt::DisplayRole).toString();
     if (!text.isEmpty()) {
         const QFontMetrics &metrics = option.fontMetrics;
         const int baseline = option.rect.top() + (option.rect.height() - metrics.height()) / 2 + metrics.ascent();

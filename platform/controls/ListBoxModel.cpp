@@ -50,7 +50,27 @@ QByteArrayView ListBoxModel::bytes(int row) const
 
 QString ListBoxModel::text(int row) const
 {
-    return EightBitText::decode(bytes(row), m_utf8);
+    return decode(bytes(row));
+}
+
+QString ListBoxModel::decode(QByteArrayView bytes) const
+{
+    return EightBitText::decode(bytes, m_utf8);
+}
+
+QString ListBoxModel::withControlPictures(QString text)
+{
+    // One line per item: control characters (a line feed inside a line, for
+    // one) are shown as their visible pictures instead of breaking or
+    // vanishing from the row. Tabs stay tabs.
+    for (QChar &c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 && u != u'\t')
+            c = QChar(char16_t(0x2400 + u));
+        else if (u == 0x7F)
+            c = QChar(char16_t(0x2421));
+    }
+    return text;
 }
 
 void ListBoxModel::setUtf8(bool utf8)
@@ -80,20 +100,8 @@ QVariant ListBoxModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || index.row() >= m_published)
         return QVariant();
     switch (role) {
-    case Qt::DisplayRole: {
-        // One line per item: control characters (a line feed inside a line,
-        // for one) are shown as their visible pictures instead of breaking or
-        // vanishing from the row. Tabs stay tabs.
-        QString shown = text(index.row());
-        for (QChar &c : shown) {
-            const char16_t u = c.unicode();
-            if (u < 0x20 && u != u'\t')
-                c = QChar(char16_t(0x2400 + u));
-            else if (u == 0x7F)
-                c = QChar(char16_t(0x2421));
-        }
-        return shown;
-    }
+    case Qt::DisplayRole:
+        return withControlPictures(text(index.row()));
     case Qt::SizeHintRole:
         // Width 1: a list row spans the view's width whatever this says.
         return QSize(1, m_itemHeight);

@@ -30,6 +30,11 @@ public:
 
     QByteArrayView bytes(int row) const;
     QString text(int row) const;
+    // Item bytes, or a start of them, as text: every decoding of the items
+    // goes through here.
+    QString decode(QByteArrayView bytes) const;
+    // The text as a row shows it, on one line.
+    static QString withControlPictures(QString text);
 
     bool isUtf8() const { return m_utf8; }
     void setUtf8(bool utf8);

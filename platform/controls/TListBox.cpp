@@ -5,13 +5,15 @@
 #include "ListBoxModel.h"
 
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QScrollBar>
 #include <QStyleOptionViewItem>
 
 TListBox::TListBox(QWidget *parent)
-    : QListView(parent), m_model(new ListBoxModel(this))
+    : QListView(parent), m_model(new ListBoxModel(this)),
+      m_texts([model = m_model](QByteArrayView bytes) { return ListBoxModel::withControlPictures(model->decode(bytes)); })
 {
     setModel(m_model);
     setItemDelegate(new ListBoxDelegate(this));
@@ -21,6 +23,10 @@ TListBox::TListBox(QWidget *parent)
     setTextElideMode(Qt::ElideNone);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &TListBox::followSelection);
+    // Items are only ever appended; what is drawn of them changes when they
+    // go or their decoding changes.
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { m_texts.clear(); });
+    connect(m_model, &QAbstractItemModel::dataChanged, this, [this] { m_texts.clear(); });
     m_color = palette().color(QPalette::Base);
     m_fontColor = palette().color(QPalette::Text);
 }
@@ -372,9 +378,11 @@ void TListBox::paintEvent(QPaintEvent *event)
     if (window()->isActiveWindow())
         base |= QStyle::State_Active;
     const int width = viewport()->width();
+    option.features |= QStyleOptionViewItem::HasDisplay;
     for (int row = first; row <= last; ++row) {
         const QModelIndex index = m_model->index(row);
         option.rect = QRect(0, (row - topRow()) * h, width, h);
+        option.text = m_texts.shown(row, m_model->bytes(row), option.font, width - ListBoxDelegate::TextIndent);
         option.state = base;
         if (isEnabled() && (m_model->flags(index) & Qt::ItemIsEnabled))
             option.state |= QStyle::State_Enabled;
@@ -386,4 +394,15 @@ void TListBox::paintEvent(QPaintEvent *event)
             option.state |= QStyle::State_HasFocus;
         itemDelegate()->paint(&painter, option, index);
     }
+}
+
+void TListBox::keyPressEvent(QKeyEvent *event)
+{
+    // Ctrl+A belongs to the program's "select all" command, which decides
+    // where it applies; the list does not select every line by itself.
+    if (event == QKeySequence::SelectAll) {
+        event->ignore();
+        return;
+    }
+    QListView::keyPressEvent(event);
 }

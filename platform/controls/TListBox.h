@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ListBoxTextCache.h"
+
 #include <QByteArray>
 #include <QColor>
 #include <QItemSelectionModel>
@@ -20,13 +22,18 @@ class QItemSelection;
 // number alone: the view places, paints and hit-tests rows by arithmetic and
 // never lays out the items one by one (the list view's own layout walks every
 // row, which costs milliseconds on a long listing). The scroll bar counts
-// items, as in a Windows list box: its value is the top item.
+// items, as in a Windows list box: its value is the top item. A row shows its
+// item on one line from the left edge, cut at the right edge, so drawing an
+// item decodes and lays out only the start of it that fits, kept for the next
+// repaint (ListBoxTextCache): a line of many megabytes draws as fast as a
+// short one.
 //
 // Items are indexed from 0. Selected() and setSelected() raise EListError
 // "List index out of bounds (i)" for an index outside 0..Count()-1, as do
 // Item(), ItemBytes() and ensureVisible(). Selecting from code neither moves
 // the current item nor scrolls; ensureVisible() scrolls on request. The user selects with the
-// mouse and keyboard as in any extended-selection list.
+// mouse and keyboard as in any extended-selection list; the select-all key is
+// left to the program's commands, as a Windows list box has none of its own.
 class TListBox : public QListView
 {
     Q_OBJECT
@@ -88,6 +95,7 @@ protected:
     void updateGeometries() override;
     void scrollContentsBy(int dx, int dy) override;
     void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     // Rows of the model the view shows, and how many fit whole in the viewport
@@ -110,4 +118,5 @@ private:
     int m_selCount = 0;
     QColor m_color;
     QColor m_fontColor;
+    ListBoxTextCache m_texts;
 };

@@ -21,10 +21,10 @@ namespace {
 TRichEdit::TRichEdit(QWidget *parent)
     : QTextEdit(parent)
 {
+    // Read-only: the user selects and copies with the mouse, and the keys
+    // scroll the text; no caret is shown, since there is nothing to edit.
     setReadOnly(true);
-    // Read-only still lets the user select and copy, and move through the
-    // text with the keyboard.
-    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    setTextInteractionFlags(Qt::TextSelectableByMouse);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setLineWrapMode(QTextEdit::WidgetWidth);

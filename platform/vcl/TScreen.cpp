@@ -11,8 +11,12 @@ TScreen &TScreen::instance()
 
 TScreen::TScreen()
 {
-    connect(qApp, &QApplication::focusChanged, this,
-            [this](QWidget *, QWidget *) { fire(OnActiveControlChange, this); });
+    m_control = QApplication::focusWidget();
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (!isPopup(now))
+            m_control = now;
+        fire(OnActiveControlChange, this);
+    });
 }
 
 int TScreen::Width() const
@@ -29,5 +33,11 @@ int TScreen::Height() const
 
 QWidget *TScreen::ActiveControl() const
 {
-    return QApplication::focusWidget();
+    QWidget *focused = QApplication::focusWidget();
+    return isPopup(focused) ? m_control.data() : focused;
+}
+
+bool TScreen::isPopup(const QWidget *w)
+{
+    return w && w->window()->windowType() == Qt::Popup;
 }

@@ -7,6 +7,7 @@
 #include "TListBox.h"
 #include "TMemo.h"
 #include "TMenuItem.h"
+#include "TPopupMenu.h"
 #include "TSaveDialog.h"
 #include "TStatusBar.h"
 #include "TTable.h"
@@ -29,6 +30,9 @@ private slots:
 
     void enabling_data();
     void enabling();
+    void menuUsedWithKeysKeepsTheCommands();
+    void selectAllKeyFollowsTheCommand_data();
+    void selectAllKeyFollowsTheCommand();
     void statusBarCounts();
     void statusBarSplitsAtThreeQuarters_data();
     void statusBarSplitsAtThreeQuarters();
@@ -132,6 +136,63 @@ void TestEditCommands::enabling()
     for (QAction *a : items)
         actual += a->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
     QCOMPARE(actual, enabled);
+}
+
+// A menu that the keyboard moves through takes the focus while it is open;
+// its commands still belong to the control that had the focus before.
+void TestEditCommands::menuUsedWithKeysKeepsTheCommands()
+{
+    openLesson();
+    focus(f->Memo1);
+    const QList<QAction *> items{f->Cut1, f->Incolla1, f->Copy1, f->Seleziona1, f->Salva1};
+    for (int opening = 0; opening < 2; ++opening) {
+        f->PopupMenu1->popup(f->Memo1->mapToGlobal(QPoint(10, 10)));
+        QVERIFY(QTest::qWaitForWindowExposed(f->PopupMenu1));
+        QTest::keyClick(f->PopupMenu1, Qt::Key_Down);
+        QTest::keyClick(f->PopupMenu1, Qt::Key_Down);
+        QTRY_COMPARE(QApplication::focusWidget(), f->PopupMenu1);
+        for (QAction *a : items)
+            QVERIFY2(a->isEnabled(), qPrintable(a->objectName()));
+        QTest::keyClick(f->PopupMenu1, Qt::Key_Escape);
+        QTRY_VERIFY(f->PopupMenu1->isHidden());
+        for (QAction *a : items)
+            QVERIFY2(a->isEnabled(), qPrintable(a->objectName()));
+    }
+    // The command chosen from the menu acts on the notes.
+    f->Memo1->setPlainText(QStringLiteral("appunti"));
+    f->PopupMenu1->popup(f->Memo1->mapToGlobal(QPoint(10, 10)));
+    QVERIFY(QTest::qWaitForWindowExposed(f->PopupMenu1));
+    f->PopupMenu1->setActiveAction(f->Seleziona1);
+    QTest::keyClick(f->PopupMenu1, Qt::Key_Return);
+    QTRY_VERIFY(f->PopupMenu1->isHidden());
+    QCOMPARE(f->Memo1->textCursor().selectedText(), QStringLiteral("appunti"));
+}
+
+void TestEditCommands::selectAllKeyFollowsTheCommand_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<bool>("selects");
+    QTest::newRow("notes") << "Memo1" << true;
+    QTest::newRow("listing, where the command is disabled") << "UNIT_" << false;
+}
+
+// Ctrl+A is the shortcut of "Seleziona Tutto ": where that is disabled the
+// key selects nothing, whatever the control would do with it on its own.
+void TestEditCommands::selectAllKeyFollowsTheCommand()
+{
+    QFETCH(QString, control);
+    QFETCH(bool, selects);
+    openLesson();
+    f->Memo1->setPlainText(QStringLiteral("appunti"));
+    QWidget *target = f->findChild<QWidget *>(control);
+    QVERIFY(target);
+    focus(target);
+    QCOMPARE(f->Seleziona1->isEnabled(), selects);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    if (target == f->Memo1)
+        QCOMPARE(f->Memo1->textCursor().selectedText(), QStringLiteral("appunti"));
+    else
+        QCOMPARE(f->UNIT_->SelCount(), 0);
 }
 
 void TestEditCommands::statusBarCounts()

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -35,6 +36,8 @@ private slots:
     void sameDescriptionKeepsScheme();
     void copyCode();
     void stepRangeBeyondTheIntRange();
+    void stepComesIntoView_data();
+    void stepComesIntoView();
     void unitFileInAnotherCase();
     void captionShownAsWritten();
     void missingUnitKeepsListing();
@@ -272,6 +275,58 @@ void TestLessonWalk::stepRangeBeyondTheIntRange()
     QVERIFY(selectedLines().isEmpty());
     QCOMPARE(errors.messages().size(), 2);
     QCOMPARE(errors.messages().at(1), QStringLiteral("List index out of bounds (2147483000)"));
+}
+
+void TestLessonWalk::stepComesIntoView_data()
+{
+    // The listing's top line before the click, the step's first line, and
+    // whether the step is longer than the listing shows. A negative first line
+    // counts back from the line below the last one in view.
+    QTest::addColumn<int>("top");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<bool>("longer");
+    QTest::newRow("below, fits") << 0 << 120 << false;
+    QTest::newRow("below, longer than the view") << 0 << 120 << true;
+    QTest::newRow("above, fits") << 150 << 20 << false;
+    QTest::newRow("above, longer than the view") << 150 << 20 << true;
+    QTest::newRow("cut by the bottom edge") << 100 << -2 << false;
+    QTest::newRow("ends on the last lines") << 0 << 190 << false;
+}
+
+// After a click the step's lines are all in view when they fit, else its
+// first line is at the top.
+void TestLessonWalk::stepComesIntoView()
+{
+    QFETCH(int, top);
+    QFETCH(int, first);
+    QFETCH(bool, longer);
+    f->FShownOnce = true;
+    f->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f));
+    const int shown = f->UNIT_->viewport()->height() / f->UNIT_->ItemHeight();
+    QVERIFY2(shown >= 8, qPrintable(QString::number(shown)));
+    if (first < 0)
+        first += top + shown;
+    // The Unit file has 200 lines: items 0 to 203.
+    const int length = longer ? shown + 3 : (first == 190 ? 14 : 5);
+    m_fixture->writeLesson(QStringLiteral("LEZ1.dbf"),
+                           {LessonFixture::step(QStringLiteral("uno"), QStringLiteral("0"), QStringLiteral("1")),
+                            LessonFixture::step(QStringLiteral("due"), QString::number(first),
+                                                QString::number(length))});
+    m_fixture->writeUnit(QStringLiteral("LEZ1.Pas"), 200);
+    openLesson(QStringLiteral("LEZ1.dbf"));
+    f->UNIT_->verticalScrollBar()->setValue(top);
+    QCOMPARE(f->UNIT_->verticalScrollBar()->value(), top);
+    next();
+    QCOMPARE(selectedLines().size(), length);
+    const int nowTop = f->UNIT_->verticalScrollBar()->value();
+    if (longer) {
+        QCOMPARE(nowTop, first);
+    } else {
+        QVERIFY2(nowTop <= first && first + length <= nowTop + shown,
+                 qPrintable(QStringLiteral("top %1, step %2..%3, %4 lines shown")
+                                .arg(nowTop).arg(first).arg(first + length - 1).arg(shown)));
+    }
 }
 
 // Lessons made on systems that ignore letter case name their Unit file

@@ -1,9 +1,11 @@
 #include "EListError.h"
+#include "ListBoxDelegate.h"
 #include "TListBox.h"
 
 #include <QApplication>
 #include <QItemSelectionModel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -37,6 +39,8 @@ private slots:
     void hitTestFollowsScrolling_data();
     void hitTestFollowsScrolling();
     void selectionIsDrawnWhereTheRowIs();
+    void rowsDrawnAsTheirWholeLines_data();
+    void rowsDrawnAsTheirWholeLines();
 
 private:
     void fill(int count);
@@ -455,6 +459,62 @@ void TestListBox::selectionIsDrawnWhereTheRowIs()
     // A row next to it is not selected and shows the background.
     const int other = rect.top() > rect.height() ? rect.top() - rect.height() / 2 : rect.bottom() + rect.height() / 2;
     QCOMPARE(QColor(shot.pixel(rect.right() - 2, other)), QColor(Qt::white));
+}
+
+void TestListBox::rowsDrawnAsTheirWholeLines_data()
+{
+    // Each row's line, then rows of ordinary source around it.
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<bool>("utf8");
+    const auto repeated = [](const QByteArray &piece, qsizetype size) {
+        QByteArray bytes;
+        while (bytes.size() < size)
+            bytes += piece;
+        return bytes;
+    };
+    const QByteArray pascal("{   3}   Total := Total + Items[i].Price; // prezzo in \x80\n");
+    QTest::newRow("a line that fits") << QByteArray("{   0} begin") << false;
+    QTest::newRow("wider than the list") << pascal + pascal + pascal << false;
+    QTest::newRow("tabs and control characters") << QByteArray("{   1}\tif a\x01b\x7F then\r\n  x;\tend") << false;
+    QTest::newRow("ligatures and kerning") << repeated("ffi fl AV To Wa -> != ", 3000) << false;
+    QTest::newRow("a long line of line-feed ends") << repeated(pascal, 200000) << false;
+    QTest::newRow("a long UTF-8 line") << repeated("{  12} caff\xC3\xA8 \xE2\x82\xAC \xF0\x9F\x98\x80 ", 100000)
+                                       << true;
+}
+
+// What a row shows of its item is what the whole line drawn from the row's
+// left edge shows there, however long the line.
+void TestListBox::rowsDrawnAsTheirWholeLines()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(bool, utf8);
+    const QList<QByteArray> lines{"{   0} unit Unit1;", line, "{   2}", line.left(90), "{   4} end."};
+    for (const QByteArray &bytes : lines)
+        m_list->Add(bytes);
+    m_list->setUtf8(utf8);
+    m_list->setColor(Qt::white);
+    m_list->setFontColor(Qt::black);
+    // Without the focus frame: the rows alone.
+    m_list->setFocusPolicy(Qt::NoFocus);
+    m_list->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_list.get()));
+    const QImage shot = m_list->viewport()->grab().toImage();
+
+    QImage expected(shot.size(), shot.format());
+    expected.setDevicePixelRatio(shot.devicePixelRatio());
+    expected.fill(Qt::white);
+    QPainter painter(&expected);
+    painter.setFont(m_list->font());
+    painter.setPen(Qt::black);
+    const QFontMetrics metrics(m_list->font());
+    const int h = m_list->ItemHeight();
+    for (int row = 0; row < lines.size(); ++row) {
+        const int baseline = row * h + (h - metrics.height()) / 2 + metrics.ascent();
+        painter.drawText(QPoint(ListBoxDelegate::TextIndent, baseline),
+                         m_list->model()->index(row, 0).data().toString());
+    }
+    painter.end();
+    QCOMPARE(shot, expected);
 }
 
 QTEST_MAIN(TestListBox)

@@ -30,6 +30,7 @@ private slots:
     void unreadableFile();
     void clearAndAppendLine();
     void helpFileReadsWell();
+    void focusedBoxShowsNoCaret();
 
 private:
     std::unique_ptr<TRichEdit> m_box;
@@ -171,6 +172,35 @@ void TestRichEdit::helpFileReadsWell()
     for (QTextFrame *frame : m_box->document()->rootFrame()->childFrames())
         table = table || qobject_cast<QTextTable *>(frame);
     QVERIFY(table);
+}
+
+// The box only shows text: with the focus it draws no caret, and the keys
+// scroll the text.
+void TestRichEdit::focusedBoxShowsNoCaret()
+{
+    m_box->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_box.get()));
+    m_box->activateWindow();
+    QTRY_VERIFY(m_box->isActiveWindow());
+    m_box->setFocus();
+    QTRY_VERIFY(m_box->hasFocus());
+    // An empty box: whatever is drawn in it is a caret.
+    const QImage shot = m_box->viewport()->grab().toImage();
+    const QRgb ground = shot.pixel(shot.width() - 2, shot.height() - 2);
+    int marked = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x)
+            marked += shot.pixel(x, y) != ground;
+    }
+    QCOMPARE(marked, 0);
+
+    m_box->loadFromFile(HelpFile);
+    QScrollBar *bar = m_box->verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 0);
+    QTest::keyClick(m_box.get(), Qt::Key_Down);
+    QVERIFY(bar->value() > 0);
+    QTest::keyClick(m_box.get(), Qt::Key_End);
+    QCOMPARE(bar->value(), bar->maximum());
 }
 
 QTEST_MAIN(TestRichEdit)
