@@ -14,8 +14,14 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 Q_DECLARE_METATYPE(QList<int>)
 
@@ -39,10 +45,16 @@ private slots:
     void captionShownAsWritten();
     void missingUnitKeepsListing();
     void brokenTableLeavesEverything();
+    void lessonNameKeepsColonAndBackslash_data();
+    void lessonNameKeepsColonAndBackslash();
+    void lessonsOpenWhateverTheirWritePermission_data();
+    void lessonsOpenWhateverTheirWritePermission();
 
 private:
-    // Opens lesson `name` of the fixture through the pop-up's list.
-    void openLesson(const QString &name);
+    // Opens lesson `name` of the fixture (or of folder) through the pop-up's
+    // list.
+    void openLesson(const QString &name, const QString &folder = QString());
+    void checkLessonWithMode(const QString &folder, int mode, bool readable);
     QList<int> selectedLines() const;
     void next();
 
@@ -66,10 +78,11 @@ void TestLessonWalk::cleanup()
     delete m_fixture;
 }
 
-void TestLessonWalk::openLesson(const QString &name)
+void TestLessonWalk::openLesson(const QString &name, const QString &folder)
 {
+    const QString dir = folder.isEmpty() ? m_fixture->folder() : folder;
     TExplorerBox *list = m_windows->open->openf;
-    list->setDirectory(m_fixture->folder());
+    list->setDirectory(dir);
     const QString base = name.left(name.lastIndexOf(QLatin1Char('.')));
     QAbstractItemModel *model = list->model();
     for (int row = 0; row < model->rowCount(); ++row) {
@@ -79,7 +92,7 @@ void TestLessonWalk::openLesson(const QString &name)
             break;
         }
     }
-    QCOMPARE(list->FileName(), m_fixture->path(name));
+    QCOMPARE(list->FileName(), QDir(dir).filePath(name));
     QTest::keyClick(list, Qt::Key_Return);
 }
 
@@ -343,6 +356,125 @@ void TestLessonWalk::brokenTableLeavesEverything()
     QCOMPARE(f->PB->Caption(), QStringLiteral("1 di 1"));
     QCOMPARE(f->Memo1->toPlainText(), QStringLiteral("note da tenere"));
     QCOMPARE(f->UNIT_->Count(), 6);
+    QVERIFY(m_windows->open->isVisible());
+}
+
+// On Linux only "/" separates folders: a colon or a backslash is part of the
+// lesson's name, and the table opened is the one of that whole name.
+void TestLessonWalk::lessonNameKeepsColonAndBackslash_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("colon") << QStringLiteral("Lez:1.dbf");
+    QTest::newRow("backslash") << QStringLiteral("Lez\\1.dbf");
+}
+
+void TestLessonWalk::lessonNameKeepsColonAndBackslash()
+{
+    QFETCH(QString, name);
+    m_fixture->writeLesson(name, {LessonFixture::step(QStringLiteral("giusta"), QStringLiteral("0"), QStringLiteral("1")),
+                                  LessonFixture::step(QStringLiteral("seconda"), QStringLiteral("1"), QStringLiteral("1"))});
+    m_fixture->writeUnit(name.left(name.size() - 3) + QStringLiteral("Pas"), 2);
+    // What the name would be if it were cut at the colon or the backslash.
+    m_fixture->writeLesson(QStringLiteral("1.dbf"),
+                           {LessonFixture::step(QStringLiteral("sbagliata"), QStringLiteral("0"), QStringLiteral("1"))});
+    m_fixture->writeUnit(QStringLiteral("1.Pas"), 5);
+    ErrorCapture errors;
+    openLesson(name);
+    QCOMPARE(errors.messages(), QStringList{});
+    QCOMPARE(f->PN->Caption(), name + QLatin1Char(' '));
+    QCOMPARE(f->DBText1->text(), QStringLiteral("giusta"));
+    QCOMPARE(f->PB->Caption(), QStringLiteral("1 di 2"));
+    QCOMPARE(f->UNIT_->Count(), 6);
+}
+
+// The program only reads its lessons: one the user may read opens whoever owns
+// it and whatever its write permission (a shared install is owned by root,
+// mode 644 or 444). One the user cannot read is reported by name, and the
+// previous lesson's notes stay as they were.
+//
+// Run as root, the test also runs each row again as the unprivileged user
+// "nobody" over the same root-owned files, where the permissions really bite.
+void TestLessonWalk::lessonsOpenWhateverTheirWritePermission_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("644") << 0644;
+    QTest::newRow("444") << 0444;
+    QTest::newRow("600") << 0600;
+    QTest::newRow("000") << 0000;
+}
+
+void TestLessonWalk::lessonsOpenWhateverTheirWritePermission()
+{
+    QFETCH(int, mode);
+    static const char folderVariable[] = "PV_TEST_LESSON_FOLDER";
+    const QString given = qEnvironmentVariable(folderVariable);
+    if (!given.isEmpty()) {
+        // The second run, as another user than the files' owner.
+        checkLessonWithMode(given, mode, mode & 0004);
+        return;
+    }
+
+    m_fixture->writeLesson(QStringLiteral("ALTRO.dbf"),
+                           {LessonFixture::step(QStringLiteral("altro"), QStringLiteral("0"), QStringLiteral("1"))});
+    m_fixture->writeLesson(QStringLiteral("LEZ.dbf"),
+                           {LessonFixture::step(QStringLiteral("uno"), QStringLiteral("0"), QStringLiteral("1")),
+                            LessonFixture::step(QStringLiteral("due"), QStringLiteral("1"), QStringLiteral("1"))});
+    m_fixture->writeUnit(QStringLiteral("LEZ.Pas"), 2);
+    for (const char *name : {"LEZ.dbf", "LEZ.dbt"})
+        QCOMPARE(::chmod(QFile::encodeName(m_fixture->path(QString::fromLatin1(name))).constData(), mode_t(mode)), 0);
+    QCOMPARE(::chmod(QFile::encodeName(m_fixture->folder()).constData(), 0755), 0);
+
+    const bool root = ::geteuid() == 0;
+    checkLessonWithMode(m_fixture->folder(), mode, root || (mode & 0400));
+    if (!root)
+        return;
+
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    QCOMPARE(::chown(QFile::encodeName(home.path()).constData(), 65534, 65534), 0);
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(folderVariable), m_fixture->folder());
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    run.setProcessEnvironment(env);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    const QString self = QCoreApplication::applicationFilePath();
+    run.start(QStringLiteral("setpriv"),
+              {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
+               QStringLiteral("--"), self,
+               QStringLiteral("lessonsOpenWhateverTheirWritePermission:") + QString::fromLatin1(QTest::currentDataTag())});
+    QVERIFY2(run.waitForFinished(120000), "the run as another user did not end");
+    const QByteArray output = run.readAll();
+    QVERIFY2(run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0, output.constData());
+    // The row really ran there, and passed.
+    QVERIFY2(output.contains("PASS   : TestLessonWalk::lessonsOpenWhateverTheirWritePermission("), output.constData());
+}
+
+void TestLessonWalk::checkLessonWithMode(const QString &folder, int mode, bool readable)
+{
+    openLesson(QStringLiteral("ALTRO.dbf"), folder);
+    QCOMPARE(f->PN->Caption(), QStringLiteral("ALTRO.dbf "));
+    f->Memo1->insertPlainText(QStringLiteral("note da tenere"));
+    m_windows->open->Show();
+    ErrorCapture errors;
+    openLesson(QStringLiteral("LEZ.dbf"), folder);
+    if (readable) {
+        QCOMPARE(errors.messages(), QStringList{});
+        QVERIFY(f->Table1->Active());
+        QCOMPARE(f->PN->Caption(), QStringLiteral("LEZ.dbf "));
+        QCOMPARE(f->PB->Caption(), QStringLiteral("1 di 2"));
+        QCOMPARE(f->UNIT_->Count(), 6);
+        return;
+    }
+    QCOMPARE(errors.messages().size(), 1);
+    const QString message = errors.messages().constFirst();
+    QVERIFY2(message.contains(QDir(folder).filePath(QStringLiteral("LEZ.dbf"))) && message.contains(QStringLiteral("permesso negato")),
+             qPrintable(QStringLiteral("mode %1: %2").arg(mode, 3, 8, QLatin1Char('0')).arg(message)));
+    QVERIFY(!f->Table1->Active());
+    QCOMPARE(f->PN->Caption(), QStringLiteral("ALTRO.dbf "));
+    QCOMPARE(f->Memo1->toPlainText(), QStringLiteral("note da tenere"));
+    QVERIFY(f->Memo1->Modified());
     QVERIFY(m_windows->open->isVisible());
 }
 
