@@ -1,5 +1,6 @@
 #include "DbfWriter.h"
 #include "ErrorCapture.h"
+#include "FilePermissionsEnforced.h"
 #include "LessonFixture.h"
 #include "ProgramWindows.h"
 #include "TDBMemo.h"
@@ -49,6 +50,10 @@ private slots:
     void lessonNameKeepsColonAndBackslash();
     void lessonsOpenWhateverTheirWritePermission_data();
     void lessonsOpenWhateverTheirWritePermission();
+    void unitFileFaultReportedOnce_data();
+    void unitFileFaultReportedOnce();
+    void unitFileInTheTableCodePage_data();
+    void unitFileInTheTableCodePage();
 
 private:
     // Opens lesson `name` of the fixture (or of folder) through the pop-up's
@@ -476,6 +481,92 @@ void TestLessonWalk::checkLessonWithMode(const QString &folder, int mode, bool r
     QCOMPARE(f->Memo1->toPlainText(), QStringLiteral("note da tenere"));
     QVERIFY(f->Memo1->Modified());
     QVERIFY(m_windows->open->isVisible());
+}
+
+// A Unit file that is there but cannot be listed is reported once, in
+// Italian, with its name and the reason, when the lesson opens; the steps then
+// select what the listing holds without further errors.
+void TestLessonWalk::unitFileFaultReportedOnce_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("named pipe") << QStringLiteral("fifo") << QStringLiteral("non è un file normale ma una pipe con nome");
+    QTest::newRow("folder of that name") << QStringLiteral("folder") << QStringLiteral("è una cartella, non un file");
+    QTest::newRow("symbolic link loop") << QStringLiteral("loop") << QStringLiteral("troppi collegamenti simbolici");
+    QTest::newRow("no read permission") << QStringLiteral("mode 000") << QStringLiteral("permesso negato");
+}
+
+void TestLessonWalk::unitFileFaultReportedOnce()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    m_fixture->writeLesson(QStringLiteral("LEZ1.dbf"),
+                           {LessonFixture::step(QStringLiteral("uno"), QStringLiteral("0"), QStringLiteral("1")),
+                            LessonFixture::step(QStringLiteral("due"), QStringLiteral("1"), QStringLiteral("2")),
+                            LessonFixture::step(QStringLiteral("tre"), QStringLiteral("3"), QStringLiteral("1"))});
+    const QString unitFile = m_fixture->path(QStringLiteral("LEZ1.Pas"));
+    const QByteArray native = QFile::encodeName(unitFile);
+    if (kind == QLatin1String("fifo")) {
+        // Opening it must not wait for a writer that never comes.
+        QCOMPARE(::mkfifo(native.constData(), 0644), 0);
+    } else if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir().mkdir(unitFile));
+    } else if (kind == QLatin1String("loop")) {
+        QCOMPARE(::symlink("LEZ1.Pas", native.constData()), 0);
+    } else {
+        m_fixture->writeUnit(QStringLiteral("LEZ1.Pas"), 4);
+        QCOMPARE(::chmod(native.constData(), 0), 0);
+    }
+    ErrorCapture errors;
+    {
+        const FilePermissionsEnforced asPlainUser;
+        QVERIFY(asPlainUser.effective());
+        openLesson(QStringLiteral("LEZ1.dbf"));
+    }
+    QCOMPARE(errors.messages().size(), 1);
+    const QString message = errors.messages().constFirst();
+    QVERIFY2(message.startsWith(QStringLiteral("Impossibile leggere il file Unit \"%1\"").arg(unitFile))
+                 && message.contains(reason),
+             qPrintable(message));
+    QVERIFY(f->Table1->Active());
+    QCOMPARE(f->PN->Caption(), QStringLiteral("LEZ1.dbf "));
+    next();
+    next();
+    QCOMPARE(f->PB->Caption(), QStringLiteral("3 di 3"));
+    QCOMPARE(errors.messages().size(), 1);
+    QVERIFY(selectedLines().isEmpty());
+}
+
+// A Unit file that is not UTF-8 is read in the code page its lesson table
+// names, or in Windows-1252 when the table names none; saved, it gives back
+// its own bytes.
+void TestLessonWalk::unitFileInTheTableCodePage_data()
+{
+    QTest::addColumn<int>("codePage");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("850 table, 850 unit") << 850 << QByteArray("x := 'perch\x8A gi\x85';") << QStringLiteral("x := 'perchè già';");
+    QTest::newRow("table without a code page, 1252 unit")
+        << 0 << QByteArray("x := 'perch\xE8 gi\xE0';") << QStringLiteral("x := 'perchè già';");
+    QTest::newRow("850 table, UTF-8 unit")
+        << 850 << QByteArray("x := 'perch\xC3\xA8 gi\xC3\xA0';") << QStringLiteral("x := 'perchè già';");
+}
+
+void TestLessonWalk::unitFileInTheTableCodePage()
+{
+    QFETCH(int, codePage);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, shown);
+    LessonSource source;
+    source.setCodePage(codePage);
+    source.setSteps({LessonFixture::step(QStringLiteral("uno"), QStringLiteral("0"), QStringLiteral("1"))});
+    source.writeTable(m_fixture->path(QStringLiteral("LEZ1.dbf")));
+    m_fixture->writeFile(QStringLiteral("LEZ1.Pas"), "begin\r\n" + bytes + "\r\nend.\r\n");
+    openLesson(QStringLiteral("LEZ1.dbf"));
+    QCOMPARE(f->Table1->codePage(), codePage);
+    QCOMPARE(f->UNIT_->Item(1), QStringLiteral("{   1} ") + shown);
+    QCOMPARE(f->UNIT_->model()->index(1, 0).data().toString(), QStringLiteral("{   1} ") + shown);
+    QCOMPARE(f->UNIT_->ItemBytes(1), QByteArray("{   1} ") + bytes);
 }
 
 QTEST_MAIN(TestLessonWalk)
