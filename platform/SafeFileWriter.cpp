@@ -174,9 +174,15 @@ QString keepCopy(const QString &fileName, const QByteArray &bytes)
 void writeInPlace(const QString &path, const QByteArray &target, const QByteArray &bytes)
 {
     // Opened for writing first: a file that cannot be written needs no copy.
-    const int fd = ::open(target.constData(), O_WRONLY | O_CLOEXEC);
+    // Without waiting, in case it is a pipe, which is no file to save into.
+    const int fd = ::open(target.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         fail(path, errno);
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        fail(path, QStringLiteral("non è un file normale"));
+    }
     QByteArray earlier;
     if (!readAll(target, &earlier)) {
         const int error = errno;
@@ -232,6 +238,9 @@ void SafeFileWriter::write(const QString &path, const QByteArray &bytes)
     if (exists) {
         if (S_ISDIR(st.st_mode))
             fail(path, EISDIR);
+        // A pipe, a device or a socket is no file to keep notes in.
+        if (!S_ISREG(st.st_mode))
+            fail(path, QStringLiteral("non è un file normale"));
         // Read-only for everyone, the superuser included, or for this user.
         if ((st.st_mode & 0222) == 0)
             fail(path, QStringLiteral("il file è di sola lettura"));

@@ -7,7 +7,8 @@
 //
 // The path may be a symbolic link: the file it leads to is written and the link
 // stays. A file that is read-only (no write permission for anyone, or none for
-// this user) is refused, as is a folder.
+// this user) is refused, as are a folder and anything else that is not a plain
+// file (a pipe, a device).
 //
 // Normally the bytes go to a temporary file beside the target, named
 // ".NAME.parvolino-XXXXXX" and locked while the save runs; every write and the

@@ -168,6 +168,8 @@ void TestSafeFileWriter::refusesWhatCannotBeReplaced_data()
     QTest::newRow("read-only behind a link") << "link to 0444" << "il file è di sola lettura";
     QTest::newRow("link loop") << "loop" << "troppi collegamenti simbolici";
     QTest::newRow("a folder") << "folder" << "è una cartella";
+    QTest::newRow("a named pipe") << "fifo" << "non è un file normale";
+    QTest::newRow("a named pipe in a read-only folder") << "fifo in read-only folder" << "non è un file normale";
     QTest::newRow("folder missing") << "no folder" << "il file o la cartella non esiste";
     QTest::newRow("new file in a read-only folder") << "read-only folder" << "permesso negato";
 }
@@ -189,6 +191,16 @@ void TestSafeFileWriter::refusesWhatCannotBeReplaced()
         QVERIFY(QFile::link(QStringLiteral("notes.txt"), target));
     } else if (kind == QLatin1String("folder")) {
         QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("notes.txt")));
+    } else if (kind.startsWith(QLatin1String("fifo"))) {
+        // Writing into it would wait for a reader that never comes.
+        const bool readOnlyFolder = kind.endsWith(QLatin1String("folder"));
+        if (readOnlyFolder) {
+            QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("sub")));
+            target = path(QStringLiteral("sub/notes.txt"));
+        }
+        QCOMPARE(::mkfifo(QFile::encodeName(target).constData(), 0644), 0);
+        if (readOnlyFolder)
+            QCOMPARE(::chmod(QFile::encodeName(path(QStringLiteral("sub"))).constData(), 0555), 0);
     } else if (kind == QLatin1String("no folder")) {
         target = path(QStringLiteral("missing/notes.txt"));
     } else {
