@@ -64,9 +64,9 @@ void TFRMOPEN::OpenFClick(QObject *)
         return;
     Form1->Table1->Close();
     Form1->Table1->setDatabaseName(openf->Directory());
-    const int cut = int(qMax(fileName.lastIndexOf(QLatin1Char('/')),
-                             qMax(fileName.lastIndexOf(QLatin1Char('\\')), fileName.lastIndexOf(QLatin1Char(':')))));
-    const QString name = fileName.mid(cut + 1);
+    // Only "/" separates folders here: a lesson may be called "Lez:1.dbf" or
+    // "Lez\1.dbf", and the whole of that is its name.
+    const QString name = fileName.mid(fileName.lastIndexOf(QLatin1Char('/')) + 1);
     Form1->Table1->setTableName(name);
     Form1->Table1->Open();
     Form1->SJ->setPanelText(0, QString());

@@ -603,7 +603,12 @@ void TForm1::About1Click(QObject *)
 
 void TForm1::LoadUnitFile(const QString &FileName)
 {
-    UnitListing::load(UNIT_, FileName);
+    // A Unit file that cannot be read is reported here, once for the lesson:
+    // until the next load the steps select only the lines the listing has.
+    FUnitListingIncomplete = true;
+    // A Unit file that is not UTF-8 is in the lesson table's code page.
+    UnitListing::load(UNIT_, FileName, Table1->codePage());
+    FUnitListingIncomplete = false;
 }
 
 void TForm1::DBNavigator1Click(QObject *, TNavigateBtn)
@@ -624,8 +629,12 @@ void TForm1::HighlightUnitLines()
     if (first <= -1)
         return;
     // The end is counted in 64 bits: first + count can pass the int range, and
-    // selecting past the listing's end stops with its index error anyway.
-    for (qint64 i = first; i < qint64(first) + count; ++i) {
+    // selecting past the listing's end stops with its index error anyway;
+    // unless the Unit file's fault has been reported already.
+    qint64 end = qint64(first) + count;
+    if (FUnitListingIncomplete)
+        end = qMin<qint64>(end, UNIT_->Count());
+    for (qint64 i = first; i < end; ++i) {
         UNIT_->setSelected(int(i), true);
         // Bring the step into view as soon as its first line is selected:
         // first its last line that the listing holds, then its first, which

@@ -121,6 +121,9 @@ protected:
     virtual void terminateApplication();
 
 private:
+    // The last Unit file could not be read whole (and this was reported).
+    bool FUnitListingIncomplete = false;
+
     void HighlightUnitLines();
     void SaveNotes(const QString &fileName);
     int stripHeight() const;

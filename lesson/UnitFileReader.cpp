@@ -2,9 +2,12 @@
 
 #include "EInOutError.h"
 #include "EightBitText.h"
+#include "SystemErrorText.h"
 
 #include <QDir>
-#include <QIODevice>
+#include <QFileDevice>
+
+#include <cerrno>
 
 namespace {
 constexpr char ControlZ = 26;
@@ -69,11 +72,17 @@ void UnitFileReader::read(QIODevice *device, const QString &fileName)
 {
     QByteArray buffer(ReadChunk, Qt::Uninitialized);
     for (;;) {
+        errno = 0;
         const qint64 got = device->read(buffer.data(), buffer.size());
         if (got < 0) {
+            // A file's read fails with the system's reason, told in the
+            // program's language; another device gives its own.
+            const int error = errno;
             // What was read of the current line is not a whole line.
             m_partial.clear();
-            throw EInOutError(readErrorMessage(fileName, device->errorString()));
+            const bool systemReason = error != 0 && qobject_cast<QFileDevice *>(device);
+            throw EInOutError(readErrorMessage(
+                fileName, systemReason ? SystemErrorText::describe(error) : device->errorString()));
         }
         if (got == 0 || !feed(QByteArrayView(buffer.constData(), got)))
             break;
@@ -83,7 +92,7 @@ void UnitFileReader::read(QIODevice *device, const QString &fileName)
 
 QString UnitFileReader::readErrorMessage(const QString &fileName, const QString &reason)
 {
-    return QStringLiteral("Cannot read the unit file \"%1\": %2").arg(QDir::toNativeSeparators(fileName), reason);
+    return QStringLiteral("Impossibile leggere il file Unit \"%1\": %2").arg(QDir::toNativeSeparators(fileName), reason);
 }
 
 void UnitFileReader::emitLine(QByteArrayView line)

@@ -2,6 +2,7 @@
 
 #include "CaselessPath.h"
 #include "EInOutError.h"
+#include "SystemErrorText.h"
 #include "TListBox.h"
 #include "UnitFileReader.h"
 
@@ -10,7 +11,11 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
 #include <charconv>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -27,6 +32,20 @@ public:
 private:
     TListBox *m_list;
 };
+
+// Why an entry that is not a plain file cannot be listed.
+QString notAFile(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return QStringLiteral("è una cartella, non un file");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("non è un file normale ma una pipe con nome");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("non è un file normale ma un socket");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("non è un file normale ma un dispositivo");
+    return QStringLiteral("non è un file normale");
+}
 
 QString shownName(const QString &fileName)
 {
@@ -65,27 +84,50 @@ QString FormatLineNumber(int Number)
     return QString::fromLatin1(FormatLineNumberBytes(Number));
 }
 
-void UnitListing::load(TListBox *list, const QString &name)
+void UnitListing::load(TListBox *list, const QString &name, int codePage)
 {
     // The lesson names its Unit file; the disk may spell it in another case.
     const QString fileName = CaselessPath::resolve(name);
-    const QFileInfo info(fileName);
-    if (!info.exists() || info.isDir())
-        return;
+    const QByteArray nativeName = QFile::encodeName(fileName);
+    const auto fail = [&](const QString &reason) {
+        throw EInOutError(UnitFileReader::readErrorMessage(fileName, reason));
+    };
+    struct stat entry{};
+    if (::lstat(nativeName.constData(), &entry) != 0) {
+        // Nothing of that name: the lesson has no Unit file, and an earlier
+        // listing stays. Anything else that hides the file is reported.
+        if (errno == ENOENT || errno == ENOTDIR)
+            return;
+        const int error = errno;
+        list->Clear();
+        fail(SystemErrorText::describe(error));
+    }
 
     list->Clear();
     {
         const UpdateGuard update(list);
-        const auto fail = [&](const QString &reason) {
-            throw EInOutError(UnitFileReader::readErrorMessage(fileName, reason));
-        };
-        // Devices, pipes and sockets may never end or may block the program;
-        // a Unit file is a plain file.
-        if (!info.isFile())
-            fail(QStringLiteral("it is not a regular file"));
-        QFile file(fileName);
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        // The entry itself, or what a symbolic link leads to. Devices, pipes
+        // and sockets may never end or may block the program; a Unit file is
+        // a plain file, and it is opened without waiting in case it has just
+        // been swapped for one.
+        struct stat target{};
+        if (::stat(nativeName.constData(), &target) != 0)
+            fail(errno == ENOENT ? QStringLiteral("il collegamento simbolico rimanda a un file che non esiste")
+                                 : SystemErrorText::describe(errno));
+        if (!S_ISREG(target.st_mode))
+            fail(notAFile(target.st_mode));
+        const int fd = ::open(nativeName.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            fail(SystemErrorText::describe(errno));
+        if (::fstat(fd, &target) != 0 || !S_ISREG(target.st_mode)) {
+            ::close(fd);
+            fail(notAFile(target.st_mode));
+        }
+        QFile file;
+        if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+            ::close(fd);
             fail(file.errorString());
+        }
 
         // Room for the whole listing at once: the file's bytes, a prefix per
         // line, and lines of 16 bytes on average. Room not used costs nothing.
@@ -97,6 +139,9 @@ void UnitListing::load(TListBox *list, const QString &name)
             char prefix[PrefixCapacity];
             list->Add(QByteArrayView(prefix, formatPrefix(prefix, number)), line);
         });
+        // Text that is not UTF-8 is in the lesson table's code page, or in
+        // Windows-1252 when the table names none.
+        list->setCodePage(codePage);
         try {
             reader.read(&file, fileName);
         } catch (...) {

@@ -19,18 +19,21 @@ class UnitListing
 {
 public:
     // Fills list from the Unit file: one item per line of the file, then four
-    // items with the prefix alone. Does nothing at all when no file exists
-    // there (a folder of that name does not count), so an earlier listing
-    // stays. The file is taken as 8-bit text: a carriage return ends a line
+    // items with the prefix alone. Does nothing at all when nothing of that
+    // name exists there, so an earlier listing stays. The file is taken as 8-bit text: a carriage return ends a line
     // and swallows a line feed right after it, any other line feed is part of
     // the line, a Ctrl+Z ends the file, and a break at the very end adds no
     // line. The items keep the file's bytes; they are shown as UTF-8 when the
-    // text read is valid UTF-8, else as Windows-1252.
+    // text read is valid UTF-8, else in codePage (the lesson table's), or in
+    // Windows-1252 when codePage is 0.
     //
-    // Throws EInOutError naming the file when it exists but cannot be opened
-    // or read; the list has been cleared by then and holds the whole lines
+    // Throws EInOutError naming the file and the reason, in Italian, when
+    // something of that name is there but cannot be read as a file: a folder,
+    // a pipe or a device (never opened in a way that could wait), a symbolic
+    // link that loops or leads nowhere, a file without read permission, a
+    // read error. The list has been cleared by then and holds the whole lines
     // read before the fault, without the four closing items.
-    static void load(TListBox *list, const QString &fileName);
+    static void load(TListBox *list, const QString &fileName, int codePage = 0);
 
     // Writes every item of list from its 8th byte on, at most 256 bytes of it,
     // each followed by CR LF; exactly seven bytes are dropped from every item

@@ -1,5 +1,6 @@
 #include "ListBoxModel.h"
 
+#include "CodePage.h"
 #include "EightBitText.h"
 
 #include <QSize>
@@ -8,6 +9,8 @@ ListBoxModel::ListBoxModel(QObject *parent)
     : QAbstractListModel(parent)
 {
 }
+
+ListBoxModel::~ListBoxModel() = default;
 
 void ListBoxModel::clear()
 {
@@ -55,6 +58,8 @@ QString ListBoxModel::text(int row) const
 
 QString ListBoxModel::decode(QByteArrayView bytes) const
 {
+    if (!m_utf8 && m_codePage)
+        return m_codePage->decode(bytes);
     return EightBitText::decode(bytes, m_utf8);
 }
 
@@ -71,6 +76,23 @@ QString ListBoxModel::withControlPictures(QString text)
             c = QChar(char16_t(0x2421));
     }
     return text;
+}
+
+int ListBoxModel::codePage() const
+{
+    return m_codePage ? m_codePage->number() : 1252;
+}
+
+void ListBoxModel::setCodePage(int codePage)
+{
+    // Windows-1252 has its own decoder, and a code page the system cannot
+    // convert falls back to it.
+    const bool own = codePage != 0 && codePage != 1252 && !CodePage::iconvName(codePage).isEmpty();
+    if (own ? codePage == this->codePage() : !m_codePage)
+        return;
+    m_codePage = own ? std::make_unique<CodePage>(codePage) : nullptr;
+    if (m_published > 0 && !m_utf8)
+        emit dataChanged(index(0), index(m_published - 1), {Qt::DisplayRole});
 }
 
 void ListBoxModel::setUtf8(bool utf8)

@@ -4,6 +4,10 @@
 #include <QByteArray>
 #include <QList>
 
+#include <memory>
+
+class CodePage;
+
 // The items of a TListBox: 8-bit strings kept back to back in one buffer, so a
 // listing of a hundred thousand lines costs one allocation and no object per
 // line. Items appended while an update is pending are stored at once but shown
@@ -13,6 +17,7 @@ class ListBoxModel : public QAbstractListModel
     Q_OBJECT
 public:
     explicit ListBoxModel(QObject *parent = nullptr);
+    ~ListBoxModel() override;
 
     // Items stored, published or not.
     int count() const { return int(m_offsets.size() - 1); }
@@ -38,6 +43,9 @@ public:
 
     bool isUtf8() const { return m_utf8; }
     void setUtf8(bool utf8);
+    // The code page of items that are not UTF-8; 0 (or 1252) for Windows-1252.
+    int codePage() const;
+    void setCodePage(int codePage);
     int itemHeight() const { return m_itemHeight; }
     void setItemHeight(int height);
 
@@ -51,5 +59,7 @@ private:
     QList<qsizetype> m_offsets{0};
     int m_published = 0;
     bool m_utf8 = false;
+    // Decoder of the text that is not UTF-8; none for Windows-1252.
+    std::unique_ptr<CodePage> m_codePage;
     int m_itemHeight = 13;
 };

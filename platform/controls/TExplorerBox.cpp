@@ -11,7 +11,6 @@
 #include <QPixmap>
 
 #include <algorithm>
-#include <unistd.h>
 
 TExplorerBox::TExplorerBox(QWidget *parent)
     : QListView(parent), m_model(new ExplorerBoxModel(this)), m_delegate(new ExplorerBoxDelegate(this))
@@ -149,20 +148,7 @@ void TExplorerBox::itemSelected(const QItemSelection &selected)
     const QModelIndexList indexes = selected.indexes();
     if (indexes.isEmpty())
         return;
-    const QString path = m_directory + m_model->fileName(indexes.first().row());
-    if (isWritable(path))
-        m_fileName = path;
-}
-
-bool TExplorerBox::isWritable(const QString &path)
-{
-    // A file counts as read-only when its owner may not write it, whoever
-    // runs the program (the superuser may write anything), or when this user
-    // may not write it.
-    const QFileInfo info(path);
-    if (!info.isFile() || !(info.permissions() & QFileDevice::WriteOwner))
-        return false;
-    return ::access(QFile::encodeName(path).constData(), W_OK) == 0;
+    m_fileName = m_directory + m_model->fileName(indexes.first().row());
 }
 
 QIcon TExplorerBox::iconFor(const QString &path)

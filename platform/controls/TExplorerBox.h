@@ -23,8 +23,9 @@ class QItemSelection;
 // are not.
 //
 // FileName: the full path of the last file the user selected (by mouse or
-// keyboard) that may be written to; a read-only file is listed but never
-// becomes FileName. Empty until the first such selection.
+// keyboard), whatever its permissions: the program only reads the files it
+// lists, and one it cannot read is reported when it is opened. Empty until the
+// first selection.
 //
 // OnDblClick: raised by a double-click on an item and by Enter while the list
 // has the focus and an item is selected, after FileName is up to date.
@@ -72,7 +73,6 @@ private:
     void updateItemSize();
     void itemSelected(const QItemSelection &selected);
     QIcon iconFor(const QString &path);
-    static bool isWritable(const QString &path);
     static QIcon ownFileIcon();
 
     ExplorerBoxModel *m_model;

@@ -135,6 +135,16 @@ void TListBox::setUtf8(bool utf8)
     m_model->setUtf8(utf8);
 }
 
+int TListBox::codePage() const
+{
+    return m_model->codePage();
+}
+
+void TListBox::setCodePage(int codePage)
+{
+    m_model->setCodePage(codePage);
+}
+
 int TListBox::ItemHeight() const
 {
     return m_model->itemHeight();

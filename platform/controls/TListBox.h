@@ -16,7 +16,8 @@ class QItemSelection;
 // nothing is built per item, so a hundred thousand lines load and draw at once.
 //
 // Each item keeps its bytes exactly as added; the screen shows them decoded as
-// UTF-8 or as Windows-1252 (setUtf8()), chosen once for the whole list.
+// UTF-8 or in an 8-bit code page, Windows-1252 unless another is set
+// (setUtf8(), setCodePage()), chosen once for the whole list.
 //
 // Every row has the list's item height, so where a row lies follows from its
 // number alone: the view places, paints and hit-tests rows by arithmetic and
@@ -66,10 +67,14 @@ public:
     // Scrolls the least needed to bring item i into view.
     void ensureVisible(int i);
 
-    // The decoding of the items' bytes on screen: UTF-8 when true, else
-    // Windows-1252.
+    // The decoding of the items' bytes on screen: UTF-8 when true, else the
+    // code page set (Windows-1252 unless another is set).
     bool isUtf8() const;
     void setUtf8(bool utf8);
+    // The code page of items that are not UTF-8; 0 or 1252 is Windows-1252,
+    // as is a code page the system cannot convert.
+    int codePage() const;
+    void setCodePage(int codePage);
 
     int ItemHeight() const;
     void setItemHeight(int height);

@@ -2,8 +2,10 @@
 
 #include "DialogFocusGuard.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 
 TSaveDialog::TSaveDialog(QObject *parent)
     : QObject(parent)
@@ -46,8 +48,19 @@ bool TSaveDialog::Execute(QWidget *parent)
     dialog.setDefaultSuffix(m_defaultExt);
     if (!m_fileName.isEmpty()) {
         const QFileInfo info(m_fileName);
-        dialog.setDirectory(info.absolutePath());
-        dialog.selectFile(info.fileName());
+        if (QFileInfo(info.absolutePath()).isDir()) {
+            dialog.setDirectory(info.absolutePath());
+            dialog.selectFile(info.fileName());
+        } else {
+            // The last folder is gone: the name is offered in the home folder,
+            // written out whole so the user sees where it will go (the dialog
+            // would otherwise fall back on the working folder unseen).
+            const QString offered = QDir(QDir::homePath()).filePath(info.fileName());
+            dialog.setDirectory(QDir::homePath());
+            dialog.selectFile(info.fileName());
+            if (auto *name = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                name->setText(offered);
+        }
     }
     const DialogFocusGuard keepFocus;
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

@@ -8,7 +8,9 @@ class QWidget;
 // The save-file dialog. Filter is written as "Description|patterns|..."; an
 // extension pattern also matches its other letter case (*.PAS matches .pas).
 // DefaultExt is added to a name typed without an extension. An existing file is
-// replaced without a question. The last chosen name is offered the next time.
+// replaced without a question. The last chosen name is offered the next time,
+// in its folder; when that folder no longer exists, in the home folder, the
+// name box showing the full path.
 class TSaveDialog : public QObject
 {
     Q_OBJECT

@@ -4,17 +4,38 @@
 #include "DbfFile.h"
 #include "DbfTable.h"
 #include "EDatabaseError.h"
+#include "SystemErrorText.h"
 #include "TField.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 QString readFailure(const QString &path, const QString &fault)
 {
     return DbfFile::openFailure(path, fault);
+}
+
+// Opens path for reading into file; on failure returns false with errno set,
+// so the reason can be told in the program's language.
+bool openForReading(QFile *file, const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return false;
+    }
+    return true;
 }
 
 // Finds name in dir whatever the letter case, an exact match first.
@@ -70,11 +91,12 @@ void TTable::Open()
     if (m_tableType == ttParadox || m_tableType == ttASCII)
         throw EDatabaseError(readFailure(path, QStringLiteral("sono lette solo tabelle dBASE e FoxPro")));
 
-    QFile file(path);
     if (!QFileInfo(path).isFile())
         throw EDatabaseError(readFailure(path, QStringLiteral("il file non esiste")));
-    if (!file.open(QIODevice::ReadOnly))
-        throw EDatabaseError(readFailure(path, QStringLiteral("il file non si può leggere (%1)").arg(file.errorString())));
+    QFile file;
+    if (!openForReading(&file, path))
+        throw EDatabaseError(readFailure(path, QStringLiteral("il file non si può leggere (%1)")
+                                                   .arg(SystemErrorText::describe(errno))));
     const QByteArray bytes = file.readAll();
     file.close();
 
@@ -100,10 +122,10 @@ void TTable::Open()
     QByteArray memoBytes;
     bool haveMemo = false;
     if (!memoPath.isEmpty()) {
-        QFile memo(memoPath);
-        if (!memo.open(QIODevice::ReadOnly))
+        QFile memo;
+        if (!openForReading(&memo, memoPath))
             throw EDatabaseError(readFailure(path, QStringLiteral("il file memo %1 non si può leggere (%2)")
-                                                      .arg(memoPath, memo.errorString())));
+                                                      .arg(memoPath, SystemErrorText::describe(errno))));
         memoBytes = memo.readAll();
         haveMemo = true;
     } else {

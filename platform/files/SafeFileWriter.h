@@ -3,14 +3,41 @@
 #include <QByteArray>
 #include <QString>
 
-// Writes a whole file so that it is either replaced completely or not at all:
-// the bytes go to a temporary file beside the target, every write and the
-// final flush to disk are checked, and only then is the temporary file renamed
-// over the target. A failure (no room, a size limit, no permission, a path
-// through a file) throws EInOutError naming the file and the reason, and leaves
-// an earlier file of that name as it was.
+// Writes a whole file so that what was there before is never lost.
+//
+// The path may be a symbolic link: the file it leads to is written and the link
+// stays. A file that is read-only (no write permission for anyone, or none for
+// this user) is refused, as are a folder and anything else that is not a plain
+// file (a pipe, a device).
+//
+// Normally the bytes go to a temporary file beside the target, named
+// ".NAME.parvolino-XXXXXX" and locked while the save runs; every write and the
+// flush to disk are checked, and only then is it renamed over the target, which
+// keeps its permissions. A failure leaves the earlier file as it was.
+//
+// Where the folder allows no new file or no rename but the file itself may be
+// written, the earlier content is first copied into the program's data folder
+// (backupFolder()), then the file is overwritten in place and flushed to disk,
+// and the copy is removed. If the write fails part-way the copy stays, and the
+// error says where it is.
+//
+// Every save first removes the temporary files that earlier saves to the same
+// folder left behind when they were killed: files of that name, owned by this
+// user, that no running save holds locked and that have not changed for a
+// while. Anything else is left alone.
+//
+// Every failure throws EInOutError "Impossibile salvare PATH: REASON".
 class SafeFileWriter
 {
 public:
     static void write(const QString &path, const QByteArray &bytes);
+
+    // Where the copies of overwritten files are kept while a save runs.
+    static QString backupFolder();
+
+    // What follows the file name in a temporary file's name, before the six
+    // random characters.
+    static constexpr char TemporaryTag[] = ".parvolino-";
+    // A temporary file unchanged for this long, and held by no save, is stale.
+    static constexpr int StaleAfterSeconds = 10;
 };

@@ -13,11 +13,15 @@
 #include "TTable.h"
 #include "Velto_Panel.h"
 
+#include <QDir>
 #include <QLineEdit>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 // The edit commands, their enabling by the focused control, the notes editor
 // and its status bar.
@@ -40,6 +44,8 @@ private slots:
     void saveFollowsTheFocusedControl();
     void failedSaveKeepsNotesAndEarlierFile();
     void cancelledSaveChangesNothing();
+    void readOnlyNotesFileRefused();
+    void deletedFolderOffersHome();
     void fontAndColour();
 
 private:
@@ -323,6 +329,63 @@ void TestEditCommands::cancelledSaveChangesNothing()
     QTest::mouseClick(f->SJ, Qt::LeftButton, Qt::NoModifier, QPoint(f->SJ->width() - 5, 8));
     QVERIFY(f->Memo1->Modified());
     QCOMPARE(f->SJ->Panel(3).Bevel, pbRaised);
+}
+
+// A notes file nobody may write is not replaced behind the user's back, not
+// even by the superuser: the save is refused with the reason, and the file
+// keeps its content and its permissions.
+void TestEditCommands::readOnlyNotesFileRefused()
+{
+    const QString target = m_fixture->path(QStringLiteral("appunti.txt"));
+    m_fixture->writeFile(QStringLiteral("appunti.txt"), QByteArray("versione precedente"));
+    QVERIFY(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    focus(f->Memo1);
+    QTest::keyClicks(f->Memo1, QStringLiteral("nuove note"));
+    ErrorCapture errors;
+    answerNextSaveDialog(target);
+    QTest::mouseClick(f->SJ, Qt::LeftButton, Qt::NoModifier, QPoint(f->SJ->width() - 5, 8));
+    QCOMPARE(errors.messages(), QStringList{QStringLiteral("Impossibile salvare %1: il file è di sola lettura").arg(target)});
+    QCOMPARE(readFile(target), QByteArray("versione precedente"));
+    struct stat st{};
+    QCOMPARE(::stat(QFile::encodeName(target).constData(), &st), 0);
+    QCOMPARE(st.st_mode & 07777, mode_t(0444));
+    QVERIFY(f->Memo1->Modified());
+    QCOMPARE(f->SJ->Panel(0).Text, QStringLiteral("Modificato"));
+}
+
+// When the folder of the last name chosen has gone, the dialog offers that
+// name in the home folder and shows the whole path, instead of saving where
+// the program happens to run.
+void TestEditCommands::deletedFolderOffersHome()
+{
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    const auto restoreHome = qScopeGuard([&] { qputenv("HOME", oldHome); });
+    const QString gone = m_fixture->path(QStringLiteral("sparita"));
+    QVERIFY(QDir().mkdir(gone));
+    f->SaveDialog1->setFileName(gone + QStringLiteral("/appunti.PAS"));
+    QVERIFY(QDir(gone).removeRecursively());
+
+    focus(f->Memo1);
+    QTest::keyClicks(f->Memo1, QStringLiteral("note"));
+    const QString offered = home.path() + QStringLiteral("/appunti.PAS");
+    QString folderShown, nameShown;
+    answerNextDialog<QFileDialog>([&](QFileDialog *d) {
+        folderShown = d->directory().absolutePath();
+        if (auto *name = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+            nameShown = name->text();
+        return true;
+    });
+    ErrorCapture errors;
+    QTest::mouseClick(f->SJ, Qt::LeftButton, Qt::NoModifier, QPoint(f->SJ->width() - 5, 8));
+    QCOMPARE(errors.messages(), QStringList{});
+    QCOMPARE(folderShown, home.path());
+    QCOMPARE(nameShown, offered);
+    QCOMPARE(f->SaveDialog1->FileName(), offered);
+    QCOMPARE(readFile(offered), QByteArray("note"));
+    QVERIFY(!QFile::exists(QDir::current().filePath(QStringLiteral("appunti.PAS"))));
 }
 
 void TestEditCommands::fontAndColour()

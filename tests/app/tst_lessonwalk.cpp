@@ -1,5 +1,6 @@
 #include "DbfWriter.h"
 #include "ErrorCapture.h"
+#include "FilePermissionsEnforced.h"
 #include "LessonFixture.h"
 #include "ProgramWindows.h"
 #include "TDBMemo.h"
@@ -14,9 +15,15 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QProcess>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 Q_DECLARE_METATYPE(QList<int>)
 
@@ -42,10 +49,20 @@ private slots:
     void captionShownAsWritten();
     void missingUnitKeepsListing();
     void brokenTableLeavesEverything();
+    void lessonNameKeepsColonAndBackslash_data();
+    void lessonNameKeepsColonAndBackslash();
+    void lessonsOpenWhateverTheirWritePermission_data();
+    void lessonsOpenWhateverTheirWritePermission();
+    void unitFileFaultReportedOnce_data();
+    void unitFileFaultReportedOnce();
+    void unitFileInTheTableCodePage_data();
+    void unitFileInTheTableCodePage();
 
 private:
-    // Opens lesson `name` of the fixture through the pop-up's list.
-    void openLesson(const QString &name);
+    // Opens lesson `name` of the fixture (or of folder) through the pop-up's
+    // list.
+    void openLesson(const QString &name, const QString &folder = QString());
+    void checkLessonWithMode(const QString &folder, int mode, bool readable);
     QList<int> selectedLines() const;
     void next();
 
@@ -69,10 +86,11 @@ void TestLessonWalk::cleanup()
     delete m_fixture;
 }
 
-void TestLessonWalk::openLesson(const QString &name)
+void TestLessonWalk::openLesson(const QString &name, const QString &folder)
 {
+    const QString dir = folder.isEmpty() ? m_fixture->folder() : folder;
     TExplorerBox *list = m_windows->open->openf;
-    list->setDirectory(m_fixture->folder());
+    list->setDirectory(dir);
     const QString base = name.left(name.lastIndexOf(QLatin1Char('.')));
     QAbstractItemModel *model = list->model();
     for (int row = 0; row < model->rowCount(); ++row) {
@@ -82,7 +100,7 @@ void TestLessonWalk::openLesson(const QString &name)
             break;
         }
     }
-    QCOMPARE(list->FileName(), m_fixture->path(name));
+    QCOMPARE(list->FileName(), QDir(dir).filePath(name));
     QTest::keyClick(list, Qt::Key_Return);
 }
 
@@ -399,6 +417,211 @@ void TestLessonWalk::brokenTableLeavesEverything()
     QCOMPARE(f->Memo1->toPlainText(), QStringLiteral("note da tenere"));
     QCOMPARE(f->UNIT_->Count(), 6);
     QVERIFY(m_windows->open->isVisible());
+}
+
+// On Linux only "/" separates folders: a colon or a backslash is part of the
+// lesson's name, and the table opened is the one of that whole name.
+void TestLessonWalk::lessonNameKeepsColonAndBackslash_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("colon") << QStringLiteral("Lez:1.dbf");
+    QTest::newRow("backslash") << QStringLiteral("Lez\\1.dbf");
+}
+
+void TestLessonWalk::lessonNameKeepsColonAndBackslash()
+{
+    QFETCH(QString, name);
+    m_fixture->writeLesson(name, {LessonFixture::step(QStringLiteral("giusta"), QStringLiteral("0"), QStringLiteral("1")),
+                                  LessonFixture::step(QStringLiteral("seconda"), QStringLiteral("1"), QStringLiteral("1"))});
+    m_fixture->writeUnit(name.left(name.size() - 3) + QStringLiteral("Pas"), 2);
+    // What the name would be if it were cut at the colon or the backslash.
+    m_fixture->writeLesson(QStringLiteral("1.dbf"),
+                           {LessonFixture::step(QStringLiteral("sbagliata"), QStringLiteral("0"), QStringLiteral("1"))});
+    m_fixture->writeUnit(QStringLiteral("1.Pas"), 5);
+    ErrorCapture errors;
+    openLesson(name);
+    QCOMPARE(errors.messages(), QStringList{});
+    QCOMPARE(f->PN->Caption(), name + QLatin1Char(' '));
+    QCOMPARE(f->DBText1->text(), QStringLiteral("giusta"));
+    QCOMPARE(f->PB->Caption(), QStringLiteral("1 di 2"));
+    QCOMPARE(f->UNIT_->Count(), 6);
+}
+
+// The program only reads its lessons: one the user may read opens whoever owns
+// it and whatever its write permission (a shared install is owned by root,
+// mode 644 or 444). One the user cannot read is reported by name, and the
+// previous lesson's notes stay as they were.
+//
+// Run as root, the test also runs each row again as the unprivileged user
+// "nobody" over the same root-owned files, where the permissions really bite.
+void TestLessonWalk::lessonsOpenWhateverTheirWritePermission_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("644") << 0644;
+    QTest::newRow("444") << 0444;
+    QTest::newRow("600") << 0600;
+    QTest::newRow("000") << 0000;
+}
+
+void TestLessonWalk::lessonsOpenWhateverTheirWritePermission()
+{
+    QFETCH(int, mode);
+    static const char folderVariable[] = "PV_TEST_LESSON_FOLDER";
+    const QString given = qEnvironmentVariable(folderVariable);
+    if (!given.isEmpty()) {
+        // The second run, as another user than the files' owner.
+        checkLessonWithMode(given, mode, mode & 0004);
+        return;
+    }
+
+    m_fixture->writeLesson(QStringLiteral("ALTRO.dbf"),
+                           {LessonFixture::step(QStringLiteral("altro"), QStringLiteral("0"), QStringLiteral("1"))});
+    m_fixture->writeLesson(QStringLiteral("LEZ.dbf"),
+                           {LessonFixture::step(QStringLiteral("uno"), QStringLiteral("0"), QStringLiteral("1")),
+                            LessonFixture::step(QStringLiteral("due"), QStringLiteral("1"), QStringLiteral("1"))});
+    m_fixture->writeUnit(QStringLiteral("LEZ.Pas"), 2);
+    for (const char *name : {"LEZ.dbf", "LEZ.dbt"})
+        QCOMPARE(::chmod(QFile::encodeName(m_fixture->path(QString::fromLatin1(name))).constData(), mode_t(mode)), 0);
+    QCOMPARE(::chmod(QFile::encodeName(m_fixture->folder()).constData(), 0755), 0);
+
+    const bool root = ::geteuid() == 0;
+    checkLessonWithMode(m_fixture->folder(), mode, root || (mode & 0400));
+    if (!root)
+        return;
+
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    QCOMPARE(::chown(QFile::encodeName(home.path()).constData(), 65534, 65534), 0);
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(folderVariable), m_fixture->folder());
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    run.setProcessEnvironment(env);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    const QString self = QCoreApplication::applicationFilePath();
+    run.start(QStringLiteral("setpriv"),
+              {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
+               QStringLiteral("--"), self,
+               QStringLiteral("lessonsOpenWhateverTheirWritePermission:") + QString::fromLatin1(QTest::currentDataTag())});
+    QVERIFY2(run.waitForFinished(120000), "the run as another user did not end");
+    const QByteArray output = run.readAll();
+    QVERIFY2(run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0, output.constData());
+    // The row really ran there, and passed.
+    QVERIFY2(output.contains("PASS   : TestLessonWalk::lessonsOpenWhateverTheirWritePermission("), output.constData());
+}
+
+void TestLessonWalk::checkLessonWithMode(const QString &folder, int mode, bool readable)
+{
+    openLesson(QStringLiteral("ALTRO.dbf"), folder);
+    QCOMPARE(f->PN->Caption(), QStringLiteral("ALTRO.dbf "));
+    f->Memo1->insertPlainText(QStringLiteral("note da tenere"));
+    m_windows->open->Show();
+    ErrorCapture errors;
+    openLesson(QStringLiteral("LEZ.dbf"), folder);
+    if (readable) {
+        QCOMPARE(errors.messages(), QStringList{});
+        QVERIFY(f->Table1->Active());
+        QCOMPARE(f->PN->Caption(), QStringLiteral("LEZ.dbf "));
+        QCOMPARE(f->PB->Caption(), QStringLiteral("1 di 2"));
+        QCOMPARE(f->UNIT_->Count(), 6);
+        return;
+    }
+    QCOMPARE(errors.messages().size(), 1);
+    const QString message = errors.messages().constFirst();
+    QVERIFY2(message.contains(QDir(folder).filePath(QStringLiteral("LEZ.dbf"))) && message.contains(QStringLiteral("permesso negato")),
+             qPrintable(QStringLiteral("mode %1: %2").arg(mode, 3, 8, QLatin1Char('0')).arg(message)));
+    QVERIFY(!f->Table1->Active());
+    QCOMPARE(f->PN->Caption(), QStringLiteral("ALTRO.dbf "));
+    QCOMPARE(f->Memo1->toPlainText(), QStringLiteral("note da tenere"));
+    QVERIFY(f->Memo1->Modified());
+    QVERIFY(m_windows->open->isVisible());
+}
+
+// A Unit file that is there but cannot be listed is reported once, in
+// Italian, with its name and the reason, when the lesson opens; the steps then
+// select what the listing holds without further errors.
+void TestLessonWalk::unitFileFaultReportedOnce_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("named pipe") << QStringLiteral("fifo") << QStringLiteral("non è un file normale ma una pipe con nome");
+    QTest::newRow("folder of that name") << QStringLiteral("folder") << QStringLiteral("è una cartella, non un file");
+    QTest::newRow("symbolic link loop") << QStringLiteral("loop") << QStringLiteral("troppi collegamenti simbolici");
+    QTest::newRow("no read permission") << QStringLiteral("mode 000") << QStringLiteral("permesso negato");
+}
+
+void TestLessonWalk::unitFileFaultReportedOnce()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    m_fixture->writeLesson(QStringLiteral("LEZ1.dbf"),
+                           {LessonFixture::step(QStringLiteral("uno"), QStringLiteral("0"), QStringLiteral("1")),
+                            LessonFixture::step(QStringLiteral("due"), QStringLiteral("1"), QStringLiteral("2")),
+                            LessonFixture::step(QStringLiteral("tre"), QStringLiteral("3"), QStringLiteral("1"))});
+    const QString unitFile = m_fixture->path(QStringLiteral("LEZ1.Pas"));
+    const QByteArray native = QFile::encodeName(unitFile);
+    if (kind == QLatin1String("fifo")) {
+        // Opening it must not wait for a writer that never comes.
+        QCOMPARE(::mkfifo(native.constData(), 0644), 0);
+    } else if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir().mkdir(unitFile));
+    } else if (kind == QLatin1String("loop")) {
+        QCOMPARE(::symlink("LEZ1.Pas", native.constData()), 0);
+    } else {
+        m_fixture->writeUnit(QStringLiteral("LEZ1.Pas"), 4);
+        QCOMPARE(::chmod(native.constData(), 0), 0);
+    }
+    ErrorCapture errors;
+    {
+        const FilePermissionsEnforced asPlainUser;
+        QVERIFY(asPlainUser.effective());
+        openLesson(QStringLiteral("LEZ1.dbf"));
+    }
+    QCOMPARE(errors.messages().size(), 1);
+    const QString message = errors.messages().constFirst();
+    QVERIFY2(message.startsWith(QStringLiteral("Impossibile leggere il file Unit \"%1\"").arg(unitFile))
+                 && message.contains(reason),
+             qPrintable(message));
+    QVERIFY(f->Table1->Active());
+    QCOMPARE(f->PN->Caption(), QStringLiteral("LEZ1.dbf "));
+    next();
+    next();
+    QCOMPARE(f->PB->Caption(), QStringLiteral("3 di 3"));
+    QCOMPARE(errors.messages().size(), 1);
+    QVERIFY(selectedLines().isEmpty());
+}
+
+// A Unit file that is not UTF-8 is read in the code page its lesson table
+// names, or in Windows-1252 when the table names none; saved, it gives back
+// its own bytes.
+void TestLessonWalk::unitFileInTheTableCodePage_data()
+{
+    QTest::addColumn<int>("codePage");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("850 table, 850 unit") << 850 << QByteArray("x := 'perch\x8A gi\x85';") << QStringLiteral("x := 'perchè già';");
+    QTest::newRow("table without a code page, 1252 unit")
+        << 0 << QByteArray("x := 'perch\xE8 gi\xE0';") << QStringLiteral("x := 'perchè già';");
+    QTest::newRow("850 table, UTF-8 unit")
+        << 850 << QByteArray("x := 'perch\xC3\xA8 gi\xC3\xA0';") << QStringLiteral("x := 'perchè già';");
+}
+
+void TestLessonWalk::unitFileInTheTableCodePage()
+{
+    QFETCH(int, codePage);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, shown);
+    LessonSource source;
+    source.setCodePage(codePage);
+    source.setSteps({LessonFixture::step(QStringLiteral("uno"), QStringLiteral("0"), QStringLiteral("1"))});
+    source.writeTable(m_fixture->path(QStringLiteral("LEZ1.dbf")));
+    m_fixture->writeFile(QStringLiteral("LEZ1.Pas"), "begin\r\n" + bytes + "\r\nend.\r\n");
+    openLesson(QStringLiteral("LEZ1.dbf"));
+    QCOMPARE(f->Table1->codePage(), codePage);
+    QCOMPARE(f->UNIT_->Item(1), QStringLiteral("{   1} ") + shown);
+    QCOMPARE(f->UNIT_->model()->index(1, 0).data().toString(), QStringLiteral("{   1} ") + shown);
+    QCOMPARE(f->UNIT_->ItemBytes(1), QByteArray("{   1} ") + bytes);
 }
 
 QTEST_MAIN(TestLessonWalk)

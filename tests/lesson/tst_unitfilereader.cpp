@@ -159,7 +159,7 @@ void TestUnitFileReader::readErrorKeepsWholeLines()
     } catch (const EInOutError &e) {
         message = e.message();
     }
-    QCOMPARE(message, QStringLiteral("Cannot read the unit file \"/lessons/LEZ1.Pas\": Input/output error"));
+    QCOMPARE(message, QStringLiteral("Impossibile leggere il file Unit \"/lessons/LEZ1.Pas\": Input/output error"));
     QCOMPARE(got.lines, (QByteArrayList{"one", "two"}));
 }
 

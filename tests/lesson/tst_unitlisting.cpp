@@ -1,4 +1,5 @@
 #include "EInOutError.h"
+#include "FilePermissionsEnforced.h"
 #include "TListBox.h"
 #include "UnitListing.h"
 
@@ -203,23 +204,20 @@ void TestUnitListing::longLineListedWholeSavedCut()
 
 void TestUnitListing::loadLeavesListingWhenNoFile_data()
 {
-    QTest::addColumn<bool>("folder");
-    QTest::newRow("no such file") << false;
-    QTest::newRow("folder of that name") << true;
+    QTest::addColumn<QString>("name");
+    QTest::newRow("no such file") << QStringLiteral("second.Pas");
+    QTest::newRow("no such folder") << QStringLiteral("missing/second.Pas");
 }
 
 void TestUnitListing::loadLeavesListingWhenNoFile()
 {
-    QFETCH(bool, folder);
+    QFETCH(QString, name);
     TListBox list;
     UnitListing::load(&list, writeFile(QStringLiteral("first.Pas"), "begin\r\nend.\r\n"));
     list.setSelected(1, true);
     const QByteArrayList before = items(list);
 
-    const QString second = path(QStringLiteral("second.Pas"));
-    if (folder)
-        QVERIFY(QDir().mkdir(second));
-    UnitListing::load(&list, second);
+    UnitListing::load(&list, path(name));
 
     QCOMPARE(items(list), before);
     QVERIFY(list.Selected(1));
@@ -229,19 +227,29 @@ void TestUnitListing::loadUnreadableFile_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("named pipe") << QStringLiteral("fifo") << QStringLiteral("not a regular file");
-    QTest::newRow("read error from the system") << QStringLiteral("proc") << QStringLiteral("Input/output error");
-    QTest::newRow("no read permission") << QStringLiteral("mode 000") << QStringLiteral("Permission denied");
+    QTest::newRow("named pipe") << QStringLiteral("fifo") << QStringLiteral("non è un file normale ma una pipe con nome");
+    QTest::newRow("folder of that name") << QStringLiteral("folder") << QStringLiteral("è una cartella, non un file");
+    QTest::newRow("symbolic link loop") << QStringLiteral("loop") << QStringLiteral("troppi collegamenti simbolici");
+    QTest::newRow("link to nothing") << QStringLiteral("dangling")
+                                     << QStringLiteral("il collegamento simbolico rimanda a un file che non esiste");
+    QTest::newRow("read error from the system") << QStringLiteral("proc") << QStringLiteral("errore di input/output");
+    QTest::newRow("no read permission") << QStringLiteral("mode 000") << QStringLiteral("permesso negato");
 }
 
 void TestUnitListing::loadUnreadableFile()
 {
     QFETCH(QString, kind);
     QFETCH(QString, reason);
-    QString unitFile;
+    QString unitFile = path(QStringLiteral("unit.Pas"));
+    const QByteArray native = QFile::encodeName(unitFile);
     if (kind == QLatin1String("fifo")) {
-        unitFile = path(QStringLiteral("pipe.Pas"));
-        QCOMPARE(::mkfifo(QFile::encodeName(unitFile).constData(), 0644), 0);
+        QCOMPARE(::mkfifo(native.constData(), 0644), 0);
+    } else if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir().mkdir(unitFile));
+    } else if (kind == QLatin1String("loop")) {
+        QCOMPARE(::symlink("unit.Pas", native.constData()), 0);
+    } else if (kind == QLatin1String("dangling")) {
+        QCOMPARE(::symlink("nowhere.Pas", native.constData()), 0);
     } else if (kind == QLatin1String("proc")) {
         // Reading a process's memory at address 0 fails with an I/O error,
         // though the file exists and opens.
@@ -249,21 +257,25 @@ void TestUnitListing::loadUnreadableFile()
         if (!QFile::exists(unitFile))
             QSKIP("no /proc here");
     } else {
-        if (::geteuid() == 0)
-            QSKIP("file permissions do not stop root from reading");
-        unitFile = writeFile(QStringLiteral("locked.Pas"), "begin end.\r\n");
+        writeFile(QStringLiteral("unit.Pas"), "begin end.\r\n");
         QVERIFY(QFile::setPermissions(unitFile, QFileDevice::Permissions()));
     }
 
     TListBox list;
     UnitListing::load(&list, writeFile(QStringLiteral("first.Pas"), "begin\r\nend.\r\n"));
     QString message;
-    try {
-        UnitListing::load(&list, unitFile);
-    } catch (const EInOutError &e) {
-        message = e.message();
+    {
+        // Run as root, the permissions must bite all the same.
+        const FilePermissionsEnforced asPlainUser;
+        QVERIFY(asPlainUser.effective());
+        try {
+            UnitListing::load(&list, unitFile);
+        } catch (const EInOutError &e) {
+            message = e.message();
+        }
     }
-    QVERIFY2(message.contains(QLatin1Char('"') + unitFile + QLatin1Char('"')), qPrintable(message));
+    QVERIFY2(message.startsWith(QStringLiteral("Impossibile leggere il file Unit \"") + unitFile + QLatin1Char('"')),
+             qPrintable(message));
     QVERIFY2(message.contains(reason), qPrintable(message));
     // The old listing was cleared before the read, and the four closing items
     // are not added.
@@ -274,23 +286,32 @@ void TestUnitListing::loadUnreadableFile()
 void TestUnitListing::decoding_data()
 {
     QTest::addColumn<QString>("fixture");
+    QTest::addColumn<int>("codePage");
     QTest::addColumn<bool>("utf8");
     QTest::addColumn<QStringList>("shown");
     const QStringList caffe{QStringLiteral("{   0} program Caffè;"), QStringLiteral("{   1} { prezzo in € }"),
                             QStringLiteral("{   2} begin end.")};
-    QTest::newRow("Windows-1252 text") << QStringLiteral("cp1252.pas") << false << caffe;
-    QTest::newRow("UTF-8 text") << QStringLiteral("utf8.pas") << true << caffe;
+    const QStringList perche{QStringLiteral("{   0} { perchè è già, però }"), QStringLiteral("{   1} begin end.")};
+    QTest::newRow("Windows-1252 text") << QStringLiteral("cp1252.pas") << 0 << false << caffe;
+    QTest::newRow("Windows-1252 text, table in 1252") << QStringLiteral("cp1252.pas") << 1252 << false << caffe;
+    QTest::newRow("UTF-8 text") << QStringLiteral("utf8.pas") << 0 << true << caffe;
+    QTest::newRow("UTF-8 text, table in 850") << QStringLiteral("utf8.pas") << 850 << true << caffe;
+    QTest::newRow("850 text, table in 850") << QStringLiteral("cp850.pas") << 850 << false << perche;
+    QTest::newRow("850 text, table naming no code page")
+        << QStringLiteral("cp850.pas") << 0 << false
+        << QStringList{QStringLiteral("{   0} { perchŠ Š gi…, per• }"), QStringLiteral("{   1} begin end.")};
 }
 
 void TestUnitListing::decoding()
 {
     QFETCH(QString, fixture);
+    QFETCH(int, codePage);
     QFETCH(bool, utf8);
     QFETCH(QStringList, shown);
     const QString unitFile = QStringLiteral(PV_TEST_DATA "/unitlisting/") + fixture;
 
     TListBox list;
-    UnitListing::load(&list, unitFile);
+    UnitListing::load(&list, unitFile, codePage);
     QCOMPARE(list.isUtf8(), utf8);
     for (int i = 0; i < shown.size(); ++i) {
         QCOMPARE(list.Item(i), shown[i]);

@@ -27,7 +27,8 @@ private slots:
     void drawsIconThenName();
     void fileNameFollowsSelection_data();
     void fileNameFollowsSelection();
-    void readOnlyFileNeverFileName();
+    void fileNameWhateverThePermissions_data();
+    void fileNameWhateverThePermissions();
     void dblClickAndEnter_data();
     void dblClickAndEnter();
 
@@ -247,25 +248,37 @@ void TestExplorerBox::fileNameFollowsSelection()
     QCOMPARE(m_box->FileName(), kept);
 }
 
-void TestExplorerBox::readOnlyFileNeverFileName()
+// The program only reads the files it lists: one it may not write, or even
+// read, becomes FileName all the same, so opening it is either done or
+// reported, never silently turned into opening the one selected before.
+void TestExplorerBox::fileNameWhateverThePermissions_data()
 {
+    QTest::addColumn<int>("mode");
+    QTest::newRow("read-only") << 0444;
+    QTest::newRow("owner may read only") << 0400;
+    QTest::newRow("no permission at all") << 0000;
+}
+
+void TestExplorerBox::fileNameWhateverThePermissions()
+{
+    QFETCH(int, mode);
     for (const char *name : {"LEZ1.dbf", "LEZ2.dbf"})
         touch(QString::fromLatin1(name));
     const QString locked = m_dir->filePath(QStringLiteral("LEZ2.dbf"));
-    QCOMPARE(::chmod(QFile::encodeName(locked).constData(), 0444), 0);
+    QCOMPARE(::chmod(QFile::encodeName(locked).constData(), mode_t(mode)), 0);
     m_box->setDirectory(m_dir->path());
     showBox();
     QCOMPARE(items(), (QStringList{"LEZ1.dbf", "LEZ2.dbf"}));
 
     QTest::mouseClick(m_box->viewport(), Qt::LeftButton, {}, itemCenter(1));
     QCOMPARE(m_box->currentIndex().row(), 1);
-    QCOMPARE(m_box->FileName(), QString());
+    QCOMPARE(m_box->FileName(), m_box->Directory() + QStringLiteral("LEZ2.dbf"));
 
     QTest::mouseClick(m_box->viewport(), Qt::LeftButton, {}, itemCenter(0));
     QCOMPARE(m_box->FileName(), m_box->Directory() + QStringLiteral("LEZ1.dbf"));
     QTest::keyClick(m_box.get(), Qt::Key_Down);
     QCOMPARE(m_box->currentIndex().row(), 1);
-    QCOMPARE(m_box->FileName(), m_box->Directory() + QStringLiteral("LEZ1.dbf"));
+    QCOMPARE(m_box->FileName(), m_box->Directory() + QStringLiteral("LEZ2.dbf"));
 }
 
 void TestExplorerBox::dblClickAndEnter_data()

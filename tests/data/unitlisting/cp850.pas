@@ -1,0 +1,2 @@
+{ perchŠ Š gi…, per• }
+begin end.
