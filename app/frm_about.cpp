@@ -73,11 +73,17 @@ void TFRMABOUT::BitBtn1Click(QObject *)
 void TFRMABOUT::showEvent(QShowEvent *e)
 {
     if (!m_placed) {
-        // Centred by the window's outer size, never above or left of the screen.
+        // Centred by the window's outer size, never above or left of the
+        // screen. A box not framed yet is placed by its client area, which
+        // goes where the centred frame will hold it; the window manager is
+        // asked what frame it will add.
         m_placed = true;
-        const int left = qMax(0, (Screen().Width() - Width()) / 2);
-        const int top = qMax(0, (Screen().Height() - Height()) / 2);
-        move(left, top);
+        const QMargins frame = FrameMargins();
+        const QSize outer = size().grownBy(frame);
+        const int left = qMax(0, (Screen().Width() - outer.width()) / 2);
+        const int top = qMax(0, (Screen().Height() - outer.height()) / 2);
+        const bool framed = frameGeometry() != geometry();
+        move(framed ? QPoint(left, top) : QPoint(left + frame.left(), top + frame.top()));
     }
     TForm::showEvent(e);
 }

@@ -35,6 +35,7 @@
 #include "frmh.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QPainter>
 #include <QScopeGuard>
 
@@ -563,6 +564,15 @@ void TForm1::Esci1Click(QObject *)
 void TForm1::terminateApplication()
 {
     TApplication::Terminate();
+}
+
+void TForm1::closeEvent(QCloseEvent *e)
+{
+    // The strip is the program: hiding it would leave the panels on screen
+    // with no way out. Closing it ends the program by the exit command; the
+    // window stays until then.
+    e->ignore();
+    TApplication::dispatch([this] { Esci1Click(this); });
 }
 
 void TForm1::BTNOPENClick(QObject *)

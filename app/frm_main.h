@@ -119,6 +119,9 @@ public:
 protected:
     // Stands in for the program's exit, so tests can watch for it.
     virtual void terminateApplication();
+    // Closing the main window (Alt+F4, the task bar's Close) runs the exit
+    // command.
+    void closeEvent(QCloseEvent *e) override;
 
 private:
     // The last Unit file could not be read whole (and this was reported).

@@ -1,5 +1,7 @@
 #include "FRM_OPEN.h"
 #include "PlatformSetup.h"
+#include "TApplication.h"
+#include "TerminationSignals.h"
 #include "frm_about.h"
 #include "frm_main.h"
 #include "frmh.h"
@@ -20,6 +22,13 @@ int main(int argc, char **argv)
     new TFRMOPEN;
     new TFRMABOUT;
     new TfrmHelp;
+
+    // A request to end from outside (kill, Ctrl+C in a terminal, logout) runs
+    // the exit command, as the main window's close does.
+    TerminationSignals endRequests;
+    QObject::connect(&endRequests, &TerminationSignals::received, [] {
+        TApplication::dispatch([] { Form1->Esci1Click(Form1); });
+    });
 
     Form1->show();
     return app.exec();

@@ -682,6 +682,17 @@ void TVeltoPanel::MenuButtonClick()
     if (QMenu *menu = PopupMenu()) {
         int L = 0, T = 0, R = 0, B = 0;
         GetMenuButtonRect(L, T, R, B);
+        // The open menu takes the mouse, so the release never reaches the
+        // panel: the button comes back up when the menu closes.
+        connect(
+            menu, &QMenu::aboutToHide, this,
+            [this] {
+                if (!FMenuPressed && !m_menuShownPressed)
+                    return;
+                FMenuPressed = false;
+                drawParts(MenuPart, false);
+            },
+            Qt::SingleShotConnection);
         menu->popup(mapToGlobal(QPoint(L, B)));
         return;
     }
@@ -849,6 +860,7 @@ void TVeltoPanel::Jump()
     FFloatForm->setClientWidth(width());
     FFloatForm->setClientHeight(height());
     FFloatForm->setFormStyle(fsStayOnTop);
+    FFloatForm->installEventFilter(this);
 
     const QPoint origin = mapToGlobal(QPoint(0, 0));
     FFloatForm->setTop(origin.y());
@@ -883,7 +895,12 @@ void TVeltoPanel::Return()
     if (FFloatForm) {
         windowCorner = QPoint(FFloatForm->Left(), FFloatForm->Top());
         if (home) {
-            const QRect p = home->isWindow() ? home->frameGeometry() : home->geometry();
+            // A form's outer bounds as the form itself gives them: they do not
+            // depend on a frame the window manager may still be laying out.
+            auto *form = qobject_cast<TForm *>(home);
+            const QRect p = form ? QRect(form->Left(), form->Top(), form->Width(), form->Height())
+                : home->isWindow() ? home->frameGeometry()
+                                   : home->geometry();
             inside = p.x() <= windowCorner.x() && windowCorner.x() <= p.x() + p.width()
                 && p.y() <= windowCorner.y() && windowCorner.y() <= p.y() + p.height();
         }
@@ -913,6 +930,18 @@ void TVeltoPanel::Return()
     destroyFloatForm();
 
     fire(OnReturn, this);
+}
+
+bool TVeltoPanel::eventFilter(QObject *watched, QEvent *e)
+{
+    // The window goes by Return only. Closed by the window manager (Alt+F4,
+    // a task bar's Close) it would take the panel off the screen with nothing
+    // to bring it back.
+    if (watched == FFloatForm && e->type() == QEvent::Close) {
+        e->ignore();
+        return true;
+    }
+    return TPanel::eventFilter(watched, e);
 }
 
 void TVeltoPanel::destroyFloatForm()

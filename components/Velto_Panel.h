@@ -189,7 +189,8 @@ public:
     // window (FFloatForm) laid exactly over the panel's place, after writing
     // its bounds to the settings store. On a floating panel it only fires
     // OnFailJump. A store that cannot be written throws ERegistryException
-    // before anything has changed.
+    // before anything has changed. Closing the floating window (by the window
+    // manager) is refused: the panel stays where it is until it returns.
     void Jump();
     // Brings a floating panel back into the parent it left and destroys the
     // floating window. The panel stays where the window is when the window's
@@ -266,6 +267,8 @@ protected:
     void leaveEvent(QEvent *e) override;
     void changeEvent(QEvent *e) override;
     bool event(QEvent *e) override;
+    // Keeps the floating window open when it is closed.
+    bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
     struct BareTag

@@ -13,7 +13,7 @@ packages=(
   fonts-liberation fonts-dejavu-core
   # a virtual X server, a light window manager, a compositor and X tools for
   # the end-to-end tests, screenshots and the headless run
-  xvfb openbox picom xdotool x11-utils imagemagick
+  xvfb openbox picom xdotool wmctrl x11-utils imagemagick
   # the accessibility bus, to read the running program from outside
   dbus-daemon dbus-x11 at-spi2-core python3 python3-pyatspi gir1.2-atspi-2.0 python3-gi
   # setpriv, with which tests run as root check file permissions as another user

@@ -89,6 +89,18 @@ std::unique_ptr<OverlayScreenDC> OverlayScreenDC::create(QWidget *window)
     xcb_create_window(c, XCB_COPY_FROM_PARENT, p.window, screen->root, int16_t(whole.x()), int16_t(whole.y()),
                       uint16_t(whole.width()), uint16_t(whole.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                       XCB_COPY_FROM_PARENT, mask, values);
+    // A compositing manager would give a window this size a shadow that
+    // darkens the whole screen, and fade it in and out: the window says what
+    // it is, a drag image, which compositors leave plain, and asks for no
+    // shadow outright (the property compton and picom read).
+    const xcb_atom_t type = X11Connection::atom(c, "_NET_WM_WINDOW_TYPE");
+    const xcb_atom_t dnd = X11Connection::atom(c, "_NET_WM_WINDOW_TYPE_DND");
+    if (type != XCB_ATOM_NONE && dnd != XCB_ATOM_NONE)
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, p.window, type, XCB_ATOM_ATOM, 32, 1, &dnd);
+    const xcb_atom_t noShadow = X11Connection::atom(c, "_COMPTON_SHADOW");
+    const uint32_t off = 0;
+    if (noShadow != XCB_ATOM_NONE)
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, p.window, noShadow, XCB_ATOM_CARDINAL, 32, 1, &off);
     // Nothing shows until a rectangle is drawn; no click ever lands on it.
     xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED, p.window, 0, 0,
                          0, nullptr);
@@ -103,6 +115,9 @@ std::unique_ptr<OverlayScreenDC> OverlayScreenDC::create(QWidget *window)
 
 OverlayScreenDC::~OverlayScreenDC()
 {
+    // Emptied first: a compositor that fades a closing window out fades nothing.
+    xcb_shape_rectangles(d->connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED,
+                         d->window, 0, 0, 0, nullptr);
     xcb_destroy_window(d->connection, d->window);
     xcb_free_pixmap(d->connection, d->checker);
     xcb_flush(d->connection);

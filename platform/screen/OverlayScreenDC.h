@@ -13,7 +13,8 @@
 // empty, so clicks go to what lies under it) and has a black and white 2 x 2
 // checker as its background, aligned to the screen. Its bounding shape is the
 // union of the outlines of the rectangles standing, so only those dotted
-// outlines show. Drawing a rectangle toggles it: drawn once it joins the
+// outlines show. It is marked as a drag image with no shadow, so a compositing
+// manager neither shadows (darkening the screen) nor fades it. Drawing a rectangle toggles it: drawn once it joins the
 // standing set, drawn again (the same four numbers, or the same ones inverted)
 // it leaves it, and with it gone the screen is as it was. Where two different
 // standing rectangles cross, their outlines simply overlap. Releasing the

@@ -6,8 +6,10 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 xcb_connection_t *X11Connection::connection()
@@ -84,32 +86,48 @@ void X11Connection::surfaceArea(const xcb_screen_t *screen, QWidget *window, QPo
     *clip = window->isVisible() ? QRect(*offset, window->size()) & whole : QRect();
 }
 
-static xcb_atom_t internAtom(xcb_connection_t *c, const char *name)
+xcb_atom_t X11Connection::atom(xcb_connection_t *c, const char *name)
 {
     xcb_intern_atom_reply_t *reply
         = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
     if (!reply)
         return XCB_ATOM_NONE;
-    const xcb_atom_t atom = reply->atom;
+    const xcb_atom_t result = reply->atom;
     std::free(reply);
-    return atom;
+    return result;
 }
 
 void X11Connection::skipTaskbar(QWidget *window)
 {
     xcb_connection_t *c = connection();
+    if (!c || !window)
+        return;
+    changeState(window, true, atom(c, "_NET_WM_STATE_SKIP_TASKBAR"), atom(c, "_NET_WM_STATE_SKIP_PAGER"));
+}
+
+void X11Connection::setKeptAbove(QWidget *window, bool above)
+{
+    xcb_connection_t *c = connection();
+    if (!c || !window)
+        return;
+    // Qt asks for both when a window stays on top.
+    changeState(window, above, atom(c, "_NET_WM_STATE_ABOVE"), atom(c, "_NET_WM_STATE_STAYS_ON_TOP"));
+}
+
+void X11Connection::changeState(QWidget *window, bool add, xcb_atom_t first, xcb_atom_t second)
+{
+    xcb_connection_t *c = connection();
     xcb_screen_t *s = c ? screen(c) : nullptr;
-    if (!s || !window)
+    if (!s)
         return;
     const xcb_window_t w = xcb_window_t(window->winId());
-    const xcb_atom_t state = internAtom(c, "_NET_WM_STATE");
-    const xcb_atom_t wanted[] = {internAtom(c, "_NET_WM_STATE_SKIP_TASKBAR"),
-                                 internAtom(c, "_NET_WM_STATE_SKIP_PAGER")};
-    if (state == XCB_ATOM_NONE || wanted[0] == XCB_ATOM_NONE || wanted[1] == XCB_ATOM_NONE)
+    const xcb_atom_t state = atom(c, "_NET_WM_STATE");
+    if (state == XCB_ATOM_NONE || first == XCB_ATOM_NONE || second == XCB_ATOM_NONE)
         return;
+    const xcb_atom_t wanted[] = {first, second};
 
-    // Before mapping, the window manager reads the property: add ours to the
-    // states already there (Qt keeps what it finds when it maps the window).
+    // Before mapping, the window manager reads the property: change it among
+    // the states already there (Qt keeps what it finds when it maps the window).
     std::vector<xcb_atom_t> atoms;
     if (xcb_get_property_reply_t *reply = xcb_get_property_reply(
             c, xcb_get_property(c, 0, w, state, XCB_ATOM_ATOM, 0, 1024), nullptr)) {
@@ -120,8 +138,11 @@ void X11Connection::skipTaskbar(QWidget *window)
         std::free(reply);
     }
     for (xcb_atom_t a : wanted) {
-        if (std::find(atoms.begin(), atoms.end(), a) == atoms.end())
+        const auto at = std::find(atoms.begin(), atoms.end(), a);
+        if (add && at == atoms.end())
             atoms.push_back(a);
+        else if (!add && at != atoms.end())
+            atoms.erase(at);
     }
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, state, XCB_ATOM_ATOM, 32, uint32_t(atoms.size()),
                         atoms.data());
@@ -132,14 +153,78 @@ void X11Connection::skipTaskbar(QWidget *window)
     message.format = 32;
     message.window = w;
     message.type = state;
-    message.data.data32[0] = 1; // _NET_WM_STATE_ADD
-    message.data.data32[1] = wanted[0];
-    message.data.data32[2] = wanted[1];
+    message.data.data32[0] = add ? 1 : 0; // _NET_WM_STATE_ADD or _REMOVE
+    message.data.data32[1] = first;
+    message.data.data32[2] = second;
     message.data.data32[3] = 1; // from a normal application
     xcb_send_event(c, 0, s->root,
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char *>(&message));
     xcb_flush(c);
+}
+
+QMargins X11Connection::frameExtents(QWidget *window)
+{
+    xcb_connection_t *c = connection();
+    xcb_screen_t *s = c ? screen(c) : nullptr;
+    if (!s || !window)
+        return {};
+    const xcb_atom_t request = atom(c, "_NET_REQUEST_FRAME_EXTENTS");
+    const xcb_atom_t extents = atom(c, "_NET_FRAME_EXTENTS");
+    const xcb_atom_t supported = atom(c, "_NET_SUPPORTED");
+    if (request == XCB_ATOM_NONE || extents == XCB_ATOM_NONE || supported == XCB_ATOM_NONE)
+        return {};
+
+    // Only a window manager that says it answers is asked, so nobody waits
+    // for an answer that never comes.
+    bool answers = false;
+    if (xcb_get_property_reply_t *reply = xcb_get_property_reply(
+            c, xcb_get_property(c, 0, s->root, supported, XCB_ATOM_ATOM, 0, 4096), nullptr)) {
+        if (reply->format == 32 && reply->type == XCB_ATOM_ATOM) {
+            const auto *data = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply));
+            const int n = xcb_get_property_value_length(reply) / 4;
+            answers = std::find(data, data + n, request) != data + n;
+        }
+        std::free(reply);
+    }
+    if (!answers)
+        return {};
+
+    const xcb_window_t w = xcb_window_t(window->winId());
+    auto read = [&](QMargins *margins) {
+        bool found = false;
+        if (xcb_get_property_reply_t *reply = xcb_get_property_reply(
+                c, xcb_get_property(c, 0, w, extents, XCB_ATOM_CARDINAL, 0, 4), nullptr)) {
+            if (reply->format == 32 && reply->type == XCB_ATOM_CARDINAL
+                && xcb_get_property_value_length(reply) == 16) {
+                const auto *v = static_cast<const uint32_t *>(xcb_get_property_value(reply));
+                // Left, right, top, bottom.
+                *margins = QMargins(int(v[0]), int(v[2]), int(v[1]), int(v[3]));
+                found = true;
+            }
+            std::free(reply);
+        }
+        return found;
+    };
+    QMargins margins;
+    if (read(&margins))
+        return margins;
+
+    xcb_client_message_event_t message = {};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = w;
+    message.type = request;
+    xcb_send_event(c, 0, s->root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&message));
+    xcb_flush(c);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        if (read(&margins))
+            return margins;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return {};
 }
 
 #endif

@@ -3,6 +3,7 @@
 // Used only by the X11 surfaces' sources, inside PV_HAVE_XCB.
 #ifdef PV_HAVE_XCB
 
+#include <QMargins>
 #include <QPoint>
 #include <QRect>
 #include <xcb/xcb.h>
@@ -31,9 +32,21 @@ public:
     // Asks the window manager to leave window out of the task bar and the
     // pager: set on a window about to be mapped, asked for on a mapped one.
     static void skipTaskbar(QWidget *window);
+    // Asks the window manager to keep window above the normal windows, or to
+    // let it back into their layer; set on an unmapped window, asked for on a
+    // mapped one.
+    static void setKeptAbove(QWidget *window, bool above);
+    // The frame the window manager puts round window, asked of it before the
+    // window is mapped (_NET_REQUEST_FRAME_EXTENTS): waits a bounded time for
+    // the answer, handling no events. Null margins without a window manager
+    // that answers.
+    static QMargins frameExtents(QWidget *window);
+    // The atom of name, interned when missing; XCB_ATOM_NONE on failure.
+    static xcb_atom_t atom(xcb_connection_t *c, const char *name);
 
 private:
     static int screenNumber();
+    static void changeState(QWidget *window, bool add, xcb_atom_t first, xcb_atom_t second);
 };
 
 #endif

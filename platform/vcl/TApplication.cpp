@@ -12,6 +12,8 @@ TApplication::Reporter &reporter()
     static TApplication::Reporter r;
     return r;
 }
+
+bool terminated = false;
 } // namespace
 
 void TApplication::showException(const std::exception &e)
@@ -48,7 +50,13 @@ void TApplication::ProcessMessages()
 
 void TApplication::Terminate()
 {
+    terminated = true;
     QCoreApplication::exit(0);
+}
+
+bool TApplication::Terminated()
+{
+    return terminated;
 }
 
 QString TApplication::exeFolder()

@@ -41,8 +41,11 @@ public:
     // Handles every pending event, then returns.
     static void ProcessMessages();
 
-    // Ends the message loop after the current event.
+    // Ends the message loop after the current event, and every modal loop
+    // running inside it.
     static void Terminate();
+    // Whether Terminate was called.
+    static bool Terminated();
 
     // The folder that holds the program's executable, with a closing separator.
     static QString exeFolder();

@@ -1,4 +1,6 @@
 #include "TForm.h"
+#include "ModalWindowStacking.h"
+#include "TApplication.h"
 #include "X11Connection.h"
 
 #include <QCloseEvent>
@@ -14,19 +16,48 @@ TForm::TForm(QWidget *parent)
     : QWidget(parent, Qt::Window)
 {
     applyWindowFlags();
+    ModalWindowStacking::install();
 }
+
+namespace {
+// The window's outer bounds. A window without a border has no frame: its
+// outer bounds are its client bounds, known at once. Otherwise they are the
+// frame Qt works out from the window manager's; while the window manager is
+// taking a window over, its new frame can still be 1 x 1 pixels round a
+// client already in it, which gives frame margins below zero and a frame
+// that does not hold the client: then only the client bounds are sure.
+QRect outerBounds(const TForm *form)
+{
+    const QRect client = form->geometry();
+    if (form->BorderStyle() == bsNone)
+        return client;
+    const QRect frame = form->frameGeometry();
+    return frame.contains(client) ? frame : client;
+}
+} // namespace
 
 QSize TForm::frameExtra() const
 {
-    const QRect frame = frameGeometry();
-    const QRect client = geometry();
-    return frame.size() - client.size();
+    return outerBounds(this).size() - geometry().size();
 }
 
-int TForm::Left() const { return frameGeometry().x(); }
-int TForm::Top() const { return frameGeometry().y(); }
-int TForm::Width() const { return frameGeometry().width(); }
-int TForm::Height() const { return frameGeometry().height(); }
+int TForm::Left() const { return outerBounds(this).x(); }
+int TForm::Top() const { return outerBounds(this).y(); }
+int TForm::Width() const { return outerBounds(this).width(); }
+int TForm::Height() const { return outerBounds(this).height(); }
+
+QMargins TForm::FrameMargins() const
+{
+    const QRect outer = outerBounds(this);
+    const QRect client = geometry();
+#ifdef PV_HAVE_XCB
+    // Not framed yet (or never shown): the frame is the window manager's to say.
+    if (outer == client && m_borderStyle != bsNone)
+        return X11Connection::frameExtents(const_cast<TForm *>(this));
+#endif
+    return QMargins(client.left() - outer.left(), client.top() - outer.top(), outer.right() - client.right(),
+                    outer.bottom() - client.bottom());
+}
 
 void TForm::setLeft(int left) { move(left, Top()); }
 void TForm::setTop(int top) { move(Left(), top); }
@@ -112,11 +143,13 @@ int TForm::ShowModal()
     m_inModal = true;
     Show();
     QEventLoop loop;
-    // The loop ends when the window hides: by a result, Close or the title bar.
-    while (self && isVisible())
+    // The loop ends when the window hides: by a result, Close or the title bar;
+    // or when the program is ending, as every event loop does then.
+    while (self && isVisible() && !TApplication::Terminated())
         loop.processEvents(QEventLoop::WaitForMoreEvents);
     if (!self)
         return mrCancel;
+    hide();
     m_inModal = false;
     setWindowModality(Qt::NonModal);
     if (m_modalResult == mrNone)

@@ -26,6 +26,9 @@ public:
     void setTop(int top);
     void setWidth(int width);
     void setHeight(int height);
+    // The frame and title bar round the client area, also before the window
+    // manager has framed the window (it is then asked what it will add).
+    QMargins FrameMargins() const;
     int ClientWidth() const { return width(); }
     int ClientHeight() const { return height(); }
     void setClientWidth(int w);

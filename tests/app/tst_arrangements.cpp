@@ -11,6 +11,7 @@
 #include "Velto_Panel.h"
 
 #include <QFile>
+#include <QPointer>
 #include <QSettings>
 #include <QTest>
 
@@ -38,6 +39,8 @@ private slots:
     void unknownTagLeavesPanelsHome();
     void exitReturnsFloatingPanels();
     void exitWithNoLessonOpen();
+    void windowManagerCloseIsTheExitCommand();
+    void windowManagerCannotCloseAFloatingPanel();
 
 private:
     void showFirstTime();
@@ -160,6 +163,35 @@ void TestArrangements::exitWithNoLessonOpen()
     f->BTNEXIT->click();
     QCOMPARE(f->terminations, 1);
     QVERIFY(!f->Table1->Active());
+}
+
+void TestArrangements::windowManagerCloseIsTheExitCommand()
+{
+    showFirstTime();
+    // What the window manager's close (Alt+F4, the task bar's Close) comes to.
+    QVERIFY(!f->close());
+    QCOMPARE(f->terminations, 1);
+    for (TVeltoPanel *p : panels()) {
+        QVERIFY(!p->FFloatForm);
+        QCOMPARE(p->parentWidget(), f);
+    }
+    // The window stays until the program ends.
+    QVERIFY(f->isVisible());
+}
+
+void TestArrangements::windowManagerCannotCloseAFloatingPanel()
+{
+    showFirstTime();
+    QPointer<TForm> floating = f->PNL_UNIT->FFloatForm.data();
+    QVERIFY(floating);
+    QVERIFY(!floating->close());
+    QCoreApplication::processEvents();
+    QVERIFY(floating);
+    QVERIFY(floating->isVisible());
+    QCOMPARE(f->PNL_UNIT->FFloatForm.data(), floating.data());
+    QCOMPARE(f->PNL_UNIT->parentWidget(), floating.data());
+    QVERIFY(f->PNL_UNIT->isVisible());
+    QCOMPARE(f->terminations, 0);
 }
 
 QTEST_MAIN(TestArrangements)

@@ -50,6 +50,8 @@ private slots:
     void menuButtonOverGrip_data();
     void menuButtonOverGrip();
     void movementClearsMenuPressed();
+    void menuButtonComesUpWhenItsMenuCloses_data();
+    void menuButtonComesUpWhenItsMenuCloses();
     void resizeFloor();
     void resizeLimits_data();
     void resizeLimits();
@@ -234,14 +236,42 @@ void TestVeltoPanelMouse::movementClearsMenuPressed()
     showHost();
     QTest::mousePress(m_panel, Qt::LeftButton, {}, QPoint(20, 5));
     QVERIFY(m_panel->isMenuPressed());
-    menu.close();
     QTest::mouseMove(m_panel, QPoint(40, 40));
     QVERIFY(!m_panel->isMenuPressed());
     // Cleared without redrawing: the button looks pressed until a full paint.
     QCOMPARE(renderPanel(m_panel).pixelColor(18, 8).name(), nameOf(probe::dark));
     m_panel->Invalidate();
     QCOMPARE(renderPanel(m_panel).pixelColor(18, 8).name(), nameOf(probe::light));
+    menu.close();
     QTest::mouseRelease(m_panel, Qt::LeftButton, {}, QPoint(40, 40));
+}
+
+void TestVeltoPanelMouse::menuButtonComesUpWhenItsMenuCloses_data()
+{
+    QTest::addColumn<bool>("chosen");
+    QTest::newRow("menu closed without a choice") << false;
+    QTest::newRow("entry chosen") << true;
+}
+
+void TestVeltoPanelMouse::menuButtonComesUpWhenItsMenuCloses()
+{
+    QFETCH(bool, chosen);
+    QMenu menu;
+    QAction *entry = menu.addAction(QStringLiteral("Sfondo"));
+    m_panel->setPopupMenu(&menu);
+    showHost();
+    QTest::mousePress(m_panel, Qt::LeftButton, {}, QPoint(20, 5));
+    QTRY_VERIFY(menu.isVisible());
+    QCOMPARE(renderPanel(m_panel).pixelColor(18, 8).name(), nameOf(probe::dark));
+    // The open menu has the mouse: the release goes to it, never to the panel.
+    if (chosen) {
+        entry->trigger();
+        menu.hide();
+    } else {
+        menu.close();
+    }
+    QVERIFY(!m_panel->isMenuPressed());
+    QCOMPARE(renderPanel(m_panel).pixelColor(18, 8).name(), nameOf(probe::light));
 }
 
 void TestVeltoPanelMouse::resizeFloor()

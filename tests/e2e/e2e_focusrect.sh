@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Focus rectangles on a real X server: runs focusrect_check on a virtual X
-# server of its own, first bare, then with the picom compositing manager.
+# server of its own, first bare, then with the picom compositing manager,
+# then with picom drawing shadows.
 # Usage: e2e_focusrect.sh <path-to-parvolino> <source-dir>
 # The checker is a test executable of the same build: parvolino stands in
 # build/bin/, the checker in build/tests/. Needs Xvfb and picom.
@@ -71,6 +72,14 @@ run_checker bare
 picom --backend xrender --config /dev/null >"$work/picom.log" 2>&1 &
 pids+=($!)
 run_checker composited
+
+# Again with shadows on, as a desktop running picom -c has them.
+kill "${pids[-1]}" 2>/dev/null
+wait "${pids[-1]}" 2>/dev/null
+unset 'pids[-1]'
+picom --backend xrender --config /dev/null --shadow >"$work/picom-shadow.log" 2>&1 &
+pids+=($!)
+run_checker shadowed
 
 echo "$passed passed, $failed failed"
 ((failed == 0 && passed > 0))

@@ -2,6 +2,8 @@
 // leave the screen exactly as it was. Run by e2e_focusrect.sh:
 //   focusrect_check bare         on an X server without a compositing manager
 //   focusrect_check composited   with one running (waits for it to take over)
+//   focusrect_check shadowed     with one that draws shadows (picom -c): the
+//                                overlay says it wants none, and gets none
 // Prints one "PASS name" or "FAIL name: reason" line a check, and exits
 // non-zero when a check failed.
 
@@ -20,7 +22,10 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -231,6 +236,61 @@ struct Checker
     }
 };
 
+xcb_connection_t *connection()
+{
+    auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t atom(xcb_connection_t *c, const char *name)
+{
+    xcb_intern_atom_reply_t *r
+        = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t a = r ? r->atom : XCB_ATOM_NONE;
+    std::free(r);
+    return a;
+}
+
+// The first 32-bit value of a window's property, or -1 when it has none.
+qint64 property32(xcb_connection_t *c, xcb_window_t w, const char *name)
+{
+    xcb_get_property_reply_t *r = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, w, atom(c, name), XCB_GET_PROPERTY_TYPE_ANY, 0, 1), nullptr);
+    qint64 value = -1;
+    if (r && r->format == 32 && xcb_get_property_value_length(r) >= 4)
+        value = *static_cast<const uint32_t *>(xcb_get_property_value(r));
+    std::free(r);
+    return value;
+}
+
+// The overlay, read back from the X server: the screen-sized, mapped,
+// override-redirect child of the root that this program created.
+xcb_window_t findOverlay(xcb_connection_t *c, const QRect &screen)
+{
+    const xcb_setup_t *setup = xcb_get_setup(c);
+    const xcb_window_t root = xcb_setup_roots_iterator(setup).data->root;
+    xcb_query_tree_reply_t *tree = xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr);
+    if (!tree)
+        return XCB_NONE;
+    xcb_window_t found = XCB_NONE;
+    const xcb_window_t *children = xcb_query_tree_children(tree);
+    for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+        const xcb_window_t w = children[i];
+        if ((w & ~setup->resource_id_mask) != setup->resource_id_base)
+            continue;
+        xcb_get_window_attributes_reply_t *a
+            = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr);
+        xcb_get_geometry_reply_t *g = xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr);
+        if (a && g && a->override_redirect && a->map_state == XCB_MAP_STATE_VIEWABLE
+            && QRect(g->x, g->y, g->width, g->height) == screen)
+            found = w;
+        std::free(a);
+        std::free(g);
+    }
+    std::free(tree);
+    return found;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -238,8 +298,8 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("xcb"));
     QApplication app(argc, argv);
     const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
-    if (mode != "bare" && mode != "composited") {
-        std::fprintf(stderr, "usage: focusrect_check bare|composited\n");
+    if (mode != "bare" && mode != "composited" && mode != "shadowed") {
+        std::fprintf(stderr, "usage: focusrect_check bare|composited|shadowed\n");
         return 2;
     }
     PatternWindow window;
@@ -271,6 +331,33 @@ int main(int argc, char **argv)
                      check.toggle(GetDC(nullptr), trail, QPoint(), screen, Look::Xor, 0));
         check.report("bare server: an inverted rectangle erases its upright twin",
                      check.toggle(GetDC(nullptr), {crossing}, QPoint(), screen, Look::Xor, 0, inverted));
+    } else if (mode == "shadowed") {
+        const bool taken = waitFor([] { return screenDCMethod() == ScreenDCMethod::Overlay; }, 10000);
+        check.report("shadowing compositing manager detected, overlay picked",
+                     taken ? QString() : QStringLiteral("_NET_WM_CM_S0 has no owner after 10 s"));
+        {
+            std::unique_ptr<ScreenDC> dc = GetDC(nullptr);
+            xcb_connection_t *c = connection();
+            const xcb_window_t overlay = c ? findOverlay(c, screen) : XCB_NONE;
+            QString fault;
+            if (overlay == XCB_NONE) {
+                fault = QStringLiteral("no overlay window found");
+            } else {
+                const qint64 type = property32(c, overlay, "_NET_WM_WINDOW_TYPE");
+                const qint64 shadow = property32(c, overlay, "_COMPTON_SHADOW");
+                if (type != qint64(atom(c, "_NET_WM_WINDOW_TYPE_DND")))
+                    fault = QStringLiteral("_NET_WM_WINDOW_TYPE is not _NET_WM_WINDOW_TYPE_DND; ");
+                if (shadow != 0)
+                    fault += QStringLiteral("_COMPTON_SHADOW is %1, not 0").arg(shadow);
+            }
+            check.report("shadowed: the overlay is marked as a drag image without shadow", fault);
+        }
+        // A shadow under the screen-sized overlay would darken the whole
+        // screen: the screen must be exactly the pattern and the outlines.
+        check.report("shadowed: screen surface over every window, screen not darkened",
+                     check.toggle(GetDC(nullptr), {crossing}, QPoint(), screen, Look::Checker, 5000));
+        check.report("shadowed: a trail of crossing rectangles, screen not darkened",
+                     check.toggle(GetDC(nullptr), trail, QPoint(), screen, Look::Checker, 5000));
     } else {
         const bool taken = waitFor([] { return screenDCMethod() == ScreenDCMethod::Overlay; }, 10000);
         check.report("compositing manager detected, overlay picked",
