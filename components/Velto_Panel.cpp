@@ -977,13 +977,20 @@ void TVeltoPanel::LoadState(int &Left, int &Top, int &Width, int &Height, int &M
     TRegistry reg;
     storeProblem(reg.Notice());
     reg.OpenKey(FRegKey);
+    // A value that cannot be read counts as a missing one: the panel still
+    // comes home, and the store's message is passed on once.
+    QString problem;
     auto read = [&](const char *name, int fallback) {
         const QString value = QString::fromLatin1(name);
-        if (!reg.ValueExists(FRegSection, value))
-            return fallback;
         int result = fallback;
-        if (!parseStoredInt(reg.ReadString(FRegSection, value), result))
+        try {
+            if (!reg.ValueExists(FRegSection, value)
+                || !parseStoredInt(reg.ReadString(FRegSection, value), result))
+                return fallback;
+        } catch (const ERegistryException &e) {
+            problem = e.message();
             return fallback;
+        }
         return result;
     };
     Height = read("Height", height());
@@ -991,6 +998,7 @@ void TVeltoPanel::LoadState(int &Left, int &Top, int &Width, int &Height, int &M
     Left = read("Left", x());
     Top = read("Top", y());
     MoveWho = read("MoveWho", 0);
+    storeProblem(problem);
 }
 
 void TVeltoPanel::storeProblem(const QString &message)

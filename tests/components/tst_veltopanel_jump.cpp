@@ -44,6 +44,8 @@ private slots:
     void unwritableStoreDoesNotStopJump();
     void unwritableStoreReportedFromJumpButton();
     void damagedStoreSetAsideOnJump();
+    void unreadableStoreStillReturns_data();
+    void unreadableStoreStillReturns();
     void panelDestroyedWhileFloating();
     void parentDestroyedWhileFloating();
 
@@ -472,6 +474,48 @@ void TestVeltoPanelJump::damagedStoreSetAsideOnJump()
     m_panel->Return();
     QCOMPARE(m_panel->pos(), QPoint(2, 166));
     QCOMPARE(problems.size(), 1);
+}
+
+void TestVeltoPanelJump::unreadableStoreStillReturns_data()
+{
+    // The store's file as it is when the panel returns; empty for a folder in its place.
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QPoint>("expected");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("folder in its place") << QByteArray() << QPoint(0, 0)
+                                         << QStringLiteral("Impossibile leggere le impostazioni");
+    QTest::newRow("a list where a number should be")
+        << QByteArray("[Software]\nVP\\PNL_UNIT\\Left=1, 2\nVP\\PNL_UNIT\\Top=9\n") << QPoint(0, 9)
+        << QStringLiteral("non è un testo");
+}
+
+// A store that cannot be read when the panel returns counts as one without
+// the values: the panel comes home all the same, and the message is passed on once.
+void TestVeltoPanelJump::unreadableStoreStillReturns()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QPoint, expected);
+    QFETCH(QString, said);
+    showHost();
+    m_panel->Jump();
+    QStringList problems;
+    m_panel->OnStoreProblem = [&](QObject *, const QString &message) { problems << message; };
+    QVERIFY(QFile::remove(m_file));
+    if (content.isEmpty()) {
+        QVERIFY(QDir().mkpath(m_file));
+    } else {
+        QFile file(m_file);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    m_panel->FFloatForm->move(QPoint(950, 300));
+    m_panel->Return();
+    QVERIFY(!m_panel->isJumped());
+    QCOMPARE(m_returns, 1);
+    QCOMPARE(m_panel->parentWidget(), m_host.get());
+    QCOMPARE(m_panel->pos(), expected);
+    QCOMPARE(problems.size(), 1);
+    QVERIFY2(problems.constFirst().contains(said), qPrintable(problems.constFirst()));
 }
 
 void TestVeltoPanelJump::panelDestroyedWhileFloating()

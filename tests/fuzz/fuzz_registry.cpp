@@ -6,8 +6,9 @@
 // crash; a file it sets aside is one it cannot use (not in the settings
 // format, or too large), is kept byte for byte, and leaves the store empty;
 // what the panel reads is the number the stored text holds, or the default
-// when the text is no integer, compared with a plain reading of the rules
-// written here.
+// when the text is no integer or cannot be read, compared with a plain
+// reading of the rules written here; the panel passes on the store's message
+// exactly when the store fails.
 
 #include "ERegistryException.h"
 #include "Exception.h"
@@ -47,6 +48,7 @@ public:
     using TVeltoPanel::LoadState;
 };
 FuzzPanel *panel = nullptr;
+int problems = 0;
 
 // A stored integer: an optional sign and decimal digits within int, or "0x"
 // and at most eight significant hexadecimal digits taken as 32 bits.
@@ -126,6 +128,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     panel = new FuzzPanel();
     panel->setObjectName(kSection);
     panel->setGeometry(11, 22, 333, 144);
+    panel->OnStoreProblem = [](QObject *, const QString &) { ++problems; };
     return 0;
 }
 
@@ -179,18 +182,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     const int defaults[5] = {panel->height(), panel->width(), panel->x(), panel->y(), 0};
     int values[5] = {};
+    problems = 0;
     try {
         panel->LoadState(values[2], values[3], values[1], values[0], values[4]);
-    } catch (const ERegistryException &) {
-        if (!storeFailed)
-            fail("the panel failed on a store that reads fine");
-        return 0;
     } catch (const std::exception &e) {
         std::fprintf(stderr, "fuzz_registry: panel threw: %s\n", e.what());
         std::abort();
     }
-    if (storeFailed)
-        fail("the panel read a store that fails");
+    if (problems != (storeFailed ? 1 : 0))
+        fail(storeFailed ? "the panel kept quiet about a store that fails" : "the panel reported a store that reads fine");
     for (int i = 0; i < 5; ++i) {
         const int expected = stored[i] ? referenceInt(*stored[i]).value_or(defaults[i]) : defaults[i];
         if (values[i] != expected) {
