@@ -10,8 +10,8 @@
 #include "TRect.h"
 
 #include <QImage>
-#include <QString>
 #include <QPointer>
+#include <QString>
 
 #include <cstdint>
 #include <functional>
