@@ -7,6 +7,7 @@
 #include "PanelArrangement.h"
 #include "PopupZoom.h"
 #include "SafeFileWriter.h"
+#include "StoreProblemReport.h"
 #include "T_VeltoRect.h"
 #include "TApplication.h"
 #include "TBitBtn.h"
@@ -423,6 +424,11 @@ void TForm1::bindEvents()
     SJ->OnMouseDown = [this](QObject *s, Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) {
         SJMouseDown(s, b, m, x, y);
     };
+    // A settings file the panels cannot use is reported once, after the
+    // arrangement under way.
+    auto *storeProblems = new StoreProblemReport(this);
+    for (TVeltoPanel *p : {PNL_CODICE, PNL_UNIT, PNL_DETTAGLI, PNL_MANUALE})
+        p->OnStoreProblem = [storeProblems](QObject *, const QString &m) { storeProblems->add(m); };
 }
 
 void TForm1::FormCreate(QObject *)

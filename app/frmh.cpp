@@ -45,7 +45,8 @@ void TfrmHelp::FormCreate(QObject *)
     Image1->setPicture(Form1->Image2->Picture());
     layOutText();
     re->raise();
-    loadHelpText();
+    // The help text is read when the pop-up opens (FormActivate), not here:
+    // a large help file must not slow the program's start.
 }
 
 void TfrmHelp::layOutText()

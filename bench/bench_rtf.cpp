@@ -1,5 +1,6 @@
-// Times the Rich Text reader on a generated help file of about 1 MB and
-// prints the load time (goal: under 100 ms) and the process's peak memory.
+// Times the Rich Text reader on a generated help file of about 1 MB (or of
+// the megabytes given as the first argument) and prints the load time (goal:
+// under 100 ms for 1 MB) and the process's peak memory.
 #include "TRichEdit.h"
 #include "TRtfReader.h"
 
@@ -88,11 +89,13 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
 
-    const QByteArray rtf = generate(1024 * 1024);
+    const int megabytes = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 1;
+    const QByteArray rtf = generate(qsizetype(megabytes) * 1024 * 1024);
     std::printf("input: %lld bytes of Rich Text\n", static_cast<long long>(rtf.size()));
     std::printf("peak memory before reading: %ld kB\n", peakKilobytes());
 
-    constexpr int Runs = 7;
+    // Large inputs are read fewer times: the figures are for one reading.
+    const int Runs = megabytes > 4 ? 1 : 7;
     QList<double> readTimes;
     QList<double> layoutTimes;
     int blocks = 0;

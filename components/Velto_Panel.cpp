@@ -1,5 +1,6 @@
 #include "Velto_Panel.h"
 
+#include "ERegistryException.h"
 #include "JumpGlyphs.h"
 #include "TApplication.h"
 #include "TRegistry.h"
@@ -963,34 +964,62 @@ void TVeltoPanel::SaveState()
 {
     FRegKey = kKeyPath + QCoreApplication::instance()->objectName();
     FRegSection = objectName();
-    TRegistry reg;
-    reg.OpenKey(FRegKey);
-    // The six values reach the file together, or not at all.
-    reg.WriteStrings(FRegSection,
-                     {
-                         {QStringLiteral("Height"), QString::number(height())},
-                         {QStringLiteral("Width"), QString::number(width())},
-                         {QStringLiteral("Left"), QString::number(x())},
-                         {QStringLiteral("Top"), QString::number(y())},
-                         {QStringLiteral("MoveWho"), FWhatToMove == wmParent ? QStringLiteral("1") : QStringLiteral("0")},
-                         {QStringLiteral("ShowCorner"),
-                          FWhatShow.testFlag(ResizeButton) ? QStringLiteral("1") : QStringLiteral("0")},
-                     });
+    const UnsavedState state{x(), y(), width(), height(), FWhatToMove == wmParent ? 1 : 0};
+    try {
+        TRegistry reg;
+        storeProblem(reg.Notice());
+        reg.OpenKey(FRegKey);
+        // The six values reach the file together, or not at all.
+        reg.WriteStrings(FRegSection,
+                         {
+                             {QStringLiteral("Height"), QString::number(height())},
+                             {QStringLiteral("Width"), QString::number(width())},
+                             {QStringLiteral("Left"), QString::number(x())},
+                             {QStringLiteral("Top"), QString::number(y())},
+                             {QStringLiteral("MoveWho"), FWhatToMove == wmParent ? QStringLiteral("1") : QStringLiteral("0")},
+                             {QStringLiteral("ShowCorner"),
+                              FWhatShow.testFlag(ResizeButton) ? QStringLiteral("1") : QStringLiteral("0")},
+                         });
+        m_unsavedState.reset();
+    } catch (const ERegistryException &e) {
+        // An unwritable settings file must not keep the panel from jumping:
+        // its place is kept here for Return.
+        m_unsavedState = state;
+        storeProblem(e.message()
+                     + QStringLiteral(".\nIl programma continua: le posizioni dei pannelli restano in memoria, "
+                                      "ma non saranno salvate."));
+    }
 }
 
 void TVeltoPanel::LoadState(int &Left, int &Top, int &Width, int &Height, int &MoveWho)
 {
     FRegKey = kKeyPath + QCoreApplication::instance()->objectName();
     FRegSection = objectName();
+    if (m_unsavedState) {
+        Left = m_unsavedState->Left;
+        Top = m_unsavedState->Top;
+        Width = m_unsavedState->Width;
+        Height = m_unsavedState->Height;
+        MoveWho = m_unsavedState->MoveWho;
+        return;
+    }
     TRegistry reg;
+    storeProblem(reg.Notice());
     reg.OpenKey(FRegKey);
+    // A value that cannot be read counts as a missing one: the panel still
+    // comes home, and the store's message is passed on once.
+    QString problem;
     auto read = [&](const char *name, int fallback) {
         const QString value = QString::fromLatin1(name);
-        if (!reg.ValueExists(FRegSection, value))
-            return fallback;
         int result = fallback;
-        if (!parseStoredInt(reg.ReadString(FRegSection, value), result))
+        try {
+            if (!reg.ValueExists(FRegSection, value)
+                || !parseStoredInt(reg.ReadString(FRegSection, value), result))
+                return fallback;
+        } catch (const ERegistryException &e) {
+            problem = e.message();
             return fallback;
+        }
         return result;
     };
     Height = read("Height", height());
@@ -998,4 +1027,17 @@ void TVeltoPanel::LoadState(int &Left, int &Top, int &Width, int &Height, int &M
     Left = read("Left", x());
     Top = read("Top", y());
     MoveWho = read("MoveWho", 0);
+    storeProblem(problem);
+}
+
+void TVeltoPanel::storeProblem(const QString &message)
+{
+    if (message.isEmpty())
+        return;
+    if (OnStoreProblem) {
+        TApplication::dispatch([&] { OnStoreProblem(this, message); });
+        return;
+    }
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [message] { TApplication::showException(message); }, Qt::QueuedConnection);
 }

@@ -11,9 +11,12 @@
 
 #include <QImage>
 #include <QPointer>
+#include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 
 class VeltoCanvas;
 
@@ -188,15 +191,16 @@ public:
     // Moves the panel out of its parent into a new borderless stay-on-top
     // window (FFloatForm) laid exactly over the panel's place, after writing
     // its bounds to the settings store. On a floating panel it only fires
-    // OnFailJump. A store that cannot be written throws ERegistryException
-    // before anything has changed. Closing the floating window (by the window
+    // OnFailJump. A store that cannot be written does not stop the jump: the
+    // panel keeps its bounds in memory, for Return, and hands the store's
+    // message to OnStoreProblem. Closing the floating window (by the window
     // manager) is refused: the panel stays where it is until it returns.
     void Jump();
     // Brings a floating panel back into the parent it left and destroys the
     // floating window. The panel stays where the window is when the window's
     // top-left corner lies over the parent, else it goes back to its saved
-    // place; it keeps its current size. On a panel in its parent it only
-    // fires OnFailJump.
+    // place (the one kept in memory when the last save failed); it keeps its
+    // current size. On a panel in its parent it only fires OnFailJump.
     void Return();
 
     // The jump and menu buttons' rectangles (L, T, R, B), measured with the
@@ -223,6 +227,15 @@ public:
     TNotifyEvent OnReturn;
     TNotifyEvent OnFailJump;
     TNotifyEvent OnMoving;
+
+    // What went wrong with the settings store while the panel saved or read
+    // its state (a failed save, a damaged file set aside), as a message for
+    // the user. Called while the jump or return is under way, which goes on
+    // afterwards: a handler must not wait for the user. With no handler the
+    // message goes to the default error report once the current event has
+    // been handled.
+    using TStoreProblemEvent = std::function<void(QObject *Sender, const QString &Message)>;
+    TStoreProblemEvent OnStoreProblem;
 
 protected:
     void PaintPanel(QPainter &painter);
@@ -284,6 +297,15 @@ private:
     QWidget *moveTarget() const;
     void setImage(QImage &field, const QImage &image);
     void destroyFloatForm();
+    void storeProblem(const QString &message);
+
+    // The state LoadState reads, kept here while the settings store could not
+    // take it: set by a failed save, cleared by a successful one.
+    struct UnsavedState
+    {
+        int Left, Top, Width, Height, MoveWho;
+    };
+    std::optional<UnsavedState> m_unsavedState;
 
     TAllow FAllow;
     TShow FWhatShow;

@@ -258,13 +258,21 @@ QByteArray IniTextFormat::valueText(const QVariant &value)
 
 bool IniTextFormat::read(QIODevice &device, QSettings::SettingsMap &map)
 {
-    QByteArray data = device.readAll();
+    return parse(device.readAll(), map);
+}
+
+bool IniTextFormat::parse(QByteArrayView data, QSettings::SettingsMap &map)
+{
     if (data.startsWith("\xEF\xBB\xBF"))
-        data.remove(0, 3);
+        data = data.sliced(3);
     bool ok = true;
     QString group;
-    for (const QByteArray &whole : data.split('\n')) {
-        const QByteArrayView line = trimmed(whole);
+    for (qsizetype from = 0; from < data.size();) {
+        qsizetype end = data.indexOf('\n', from);
+        if (end < 0)
+            end = data.size();
+        const QByteArrayView line = trimmed(data.sliced(from, end - from));
+        from = end + 1;
         if (line.isEmpty() || line[0] == ';' || line[0] == '#')
             continue;
         if (line[0] == '[') {
@@ -288,6 +296,12 @@ bool IniTextFormat::read(QIODevice &device, QSettings::SettingsMap &map)
 }
 
 bool IniTextFormat::write(QIODevice &device, const QSettings::SettingsMap &map)
+{
+    const QByteArray out = text(map);
+    return device.write(out) == out.size();
+}
+
+QByteArray IniTextFormat::text(const QSettings::SettingsMap &map)
 {
     // One section per first part of the key; keys without one go in General.
     QByteArray out;
@@ -318,5 +332,5 @@ bool IniTextFormat::write(QIODevice &device, const QSettings::SettingsMap &map)
     };
     writeKeys(true);
     writeKeys(false);
-    return device.write(out) == out.size();
+    return out;
 }

@@ -31,6 +31,13 @@ public:
     static QString unescapeKey(QByteArrayView raw);
     static QByteArray escapeKey(const QString &key);
 
+    // A whole settings file into map; false when the file is not in this
+    // format (a line that is neither a section, a comment nor "key=value", or
+    // an unclosed section name), with what could be read still put in map.
+    static bool parse(QByteArrayView data, QSettings::SettingsMap &map);
+    // The whole settings file for map.
+    static QByteArray text(const QSettings::SettingsMap &map);
+
 private:
     static bool read(QIODevice &device, QSettings::SettingsMap &map);
     static bool write(QIODevice &device, const QSettings::SettingsMap &map);

@@ -4,9 +4,15 @@
 #include "IniTextFormat.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QSettings>
 #include <QStandardPaths>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 // Settings keys use '/' between their parts; the registry's paths use '\'.
@@ -25,6 +31,124 @@ QString joinKey(const QString &a, const QString &b)
         return a;
     return a + QLatin1Char('/') + b;
 }
+
+QString native(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// The system's reason for a failure, in the user's words.
+QString reasonFor(int error)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("permesso negato");
+    case EROFS:
+        return QStringLiteral("il disco è di sola lettura");
+    case ENOSPC:
+        return QStringLiteral("il disco è pieno");
+    case EDQUOT:
+        return QStringLiteral("lo spazio concesso sul disco è esaurito");
+    case EISDIR:
+        return QStringLiteral("al suo posto c'è una cartella");
+    case ENOTDIR:
+        return QStringLiteral("una parte del percorso non è una cartella");
+    case ENOENT:
+        return QStringLiteral("la cartella non esiste");
+    case ENAMETOOLONG:
+        return QStringLiteral("il percorso è troppo lungo");
+    case EFBIG:
+        return QStringLiteral("il file supera la dimensione consentita");
+    case EIO:
+        return QStringLiteral("errore del disco");
+    default:
+        return QStringLiteral("errore di sistema %1 (%2)")
+            .arg(error)
+            .arg(QString::fromLocal8Bit(std::strerror(error)));
+    }
+}
+
+[[noreturn]] void cannotSave(const QString &fileName, const QString &reason)
+{
+    throw ERegistryException(
+        QStringLiteral("Impossibile salvare le impostazioni in %1: %2").arg(native(fileName), reason));
+}
+
+// Creates the folder and those above it that are missing: 0, or the error.
+int makeFolders(const QByteArray &folder)
+{
+    struct stat st{};
+    if (::stat(folder.constData(), &st) == 0)
+        return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+    if (errno != ENOENT)
+        return errno;
+    const qsizetype slash = folder.lastIndexOf('/');
+    if (slash > 0) {
+        if (const int error = makeFolders(folder.left(slash)))
+            return error;
+    }
+    if (::mkdir(folder.constData(), 0777) != 0 && errno != EEXIST)
+        return errno;
+    return 0;
+}
+
+// Replaces the file with bytes, whole or not at all: a temporary file beside
+// it is written, flushed to disk and renamed over it. A file that its owner
+// made read-only is left alone.
+void writeFile(const QString &fileName, const QByteArray &bytes)
+{
+    const QFileInfo info(fileName);
+    const QByteArray target = QFile::encodeName(info.absoluteFilePath());
+    const QByteArray folder = QFile::encodeName(info.absolutePath());
+    struct stat st{};
+    const bool exists = ::stat(target.constData(), &st) == 0;
+    if (exists && S_ISDIR(st.st_mode))
+        cannotSave(fileName, reasonFor(EISDIR));
+    if (exists && ::access(target.constData(), W_OK) != 0)
+        cannotSave(fileName, QStringLiteral("il file non si può modificare (%1)").arg(reasonFor(errno)));
+    if (!exists) {
+        if (const int error = makeFolders(folder)) {
+            cannotSave(fileName, QStringLiteral("la cartella %1 non si può creare (%2)")
+                                     .arg(native(info.absolutePath()), reasonFor(error)));
+        }
+    }
+    QByteArray temporary = folder + "/." + QFile::encodeName(info.fileName()) + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0) {
+        cannotSave(fileName, QStringLiteral("nella cartella %1 non si può scrivere (%2)")
+                                 .arg(native(info.absolutePath()), reasonFor(errno)));
+    }
+    auto abandon = [&](int error) {
+        ::close(fd);
+        ::unlink(temporary.constData());
+        cannotSave(fileName, reasonFor(error));
+    };
+    const char *data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, data, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            abandon(n < 0 ? errno : EIO);
+        data += n;
+        left -= n;
+    }
+    // A new file is the user's alone (mkstemp's 0600); a replaced one keeps its mode.
+    if ((exists && ::fchmod(fd, st.st_mode & 07777) != 0) || ::fsync(fd) != 0)
+        abandon(errno);
+    if (::close(fd) != 0) {
+        const int error = errno;
+        ::unlink(temporary.constData());
+        cannotSave(fileName, reasonFor(error));
+    }
+    if (::rename(temporary.constData(), target.constData()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.constData());
+        cannotSave(fileName, reasonFor(error));
+    }
+}
 } // namespace
 
 TRegistry::TRegistry()
@@ -34,8 +158,8 @@ TRegistry::TRegistry()
 
 TRegistry::TRegistry(const QString &fileName)
     : m_fileName(fileName)
-    , m_settings(std::make_unique<QSettings>(fileName, IniTextFormat::format()))
 {
+    load();
 }
 
 TRegistry::~TRegistry() = default;
@@ -44,6 +168,78 @@ QString TRegistry::defaultFileName()
 {
     return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)
         + QStringLiteral("/registry.conf");
+}
+
+void TRegistry::load()
+{
+    const QByteArray path = QFile::encodeName(m_fileName);
+    struct stat st{};
+    if (::stat(path.constData(), &st) != 0) {
+        // No file yet (or no folder for it): nothing has been saved.
+        if (errno != ENOENT && errno != ENOTDIR)
+            m_readError = reasonFor(errno);
+        return;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        m_readError = reasonFor(EISDIR);
+        return;
+    }
+    // A pipe or a device could block for ever, or never end.
+    if (!S_ISREG(st.st_mode)) {
+        m_readError = QStringLiteral("non è un file regolare");
+        return;
+    }
+    if (st.st_size > MaxFileSize) {
+        setAside(QStringLiteral("troppo grande (%1 byte)").arg(qint64(st.st_size)));
+        return;
+    }
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        m_readError = reasonFor(errno);
+        return;
+    }
+    // One byte past the limit tells a file that grew meanwhile.
+    QByteArray data(MaxFileSize + 1, Qt::Uninitialized);
+    qsizetype got = 0;
+    while (got < data.size()) {
+        const ssize_t n = ::read(fd, data.data() + got, size_t(data.size() - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            m_readError = reasonFor(errno);
+            ::close(fd);
+            return;
+        }
+        if (n == 0)
+            break;
+        got += n;
+    }
+    ::close(fd);
+    data.truncate(got);
+    if (got > MaxFileSize) {
+        setAside(QStringLiteral("troppo grande"));
+        return;
+    }
+    if (!IniTextFormat::parse(data, m_values)) {
+        m_values.clear();
+        setAside(QStringLiteral("danneggiato"));
+    }
+}
+
+void TRegistry::setAside(const QString &fault)
+{
+    const QString base = m_fileName + QStringLiteral(".danneggiato");
+    QString aside = base;
+    for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n)
+        aside = base + QLatin1Char('-') + QString::number(n);
+    if (::rename(QFile::encodeName(m_fileName).constData(), QFile::encodeName(aside).constData()) != 0) {
+        m_readError = QStringLiteral("il file è %1 e non si può mettere da parte (%2)").arg(fault, reasonFor(errno));
+        return;
+    }
+    m_setAside = aside;
+    m_notice = QStringLiteral("Il file delle impostazioni %1 era %2: è stato rinominato in %3 e al suo posto "
+                              "ne viene scritto uno nuovo.")
+                   .arg(native(m_fileName), fault, native(aside));
 }
 
 void TRegistry::OpenKey(const QString &keyPath)
@@ -58,10 +254,9 @@ QString TRegistry::settingsKey(const QString &section, const QString &name) cons
 
 void TRegistry::checkReadable() const
 {
-    if (m_settings->status() == QSettings::AccessError) {
-        throw ERegistryException(
-            QStringLiteral("Impossibile leggere le impostazioni da %1: il file non si può aprire")
-                .arg(QDir::toNativeSeparators(m_fileName)));
+    if (!m_readError.isEmpty()) {
+        throw ERegistryException(QStringLiteral("Impossibile leggere le impostazioni da %1: %2")
+                                     .arg(native(m_fileName), m_readError));
     }
 }
 
@@ -70,37 +265,36 @@ bool TRegistry::SectionExists(const QString &section) const
     checkReadable();
     const QString group = joinKey(m_key, normalizedPath(section));
     if (group.isEmpty())
-        return !m_settings->allKeys().isEmpty();
-    m_settings->beginGroup(group);
-    const bool any = !m_settings->allKeys().isEmpty();
-    m_settings->endGroup();
-    return any;
+        return !m_values.isEmpty();
+    const QString prefix = group + QLatin1Char('/');
+    const auto it = m_values.lowerBound(prefix);
+    return it != m_values.cend() && it.key().startsWith(prefix);
 }
 
 bool TRegistry::ValueExists(const QString &section, const QString &name) const
 {
     checkReadable();
-    return m_settings->contains(settingsKey(section, name));
+    return m_values.contains(settingsKey(section, name));
 }
 
 QString TRegistry::ReadString(const QString &section, const QString &name) const
 {
     checkReadable();
-    const QVariant value = m_settings->value(settingsKey(section, name));
+    const QVariant value = m_values.value(settingsKey(section, name));
     if (!value.isValid())
         return QString();
     if (value.typeId() != QMetaType::QString) {
         throw ERegistryException(
             QStringLiteral("Il valore \"%1\" in %2 non è un testo")
-                .arg(settingsKey(section, name), QDir::toNativeSeparators(m_fileName)));
+                .arg(settingsKey(section, name), native(m_fileName)));
     }
     return value.toString();
 }
 
 void TRegistry::WriteString(const QString &section, const QString &name, const QString &value)
 {
-    m_settings->setValue(settingsKey(section, name), value);
-    flush(settingsKey(section, name));
+    m_values.insert(settingsKey(section, name), value);
+    save();
 }
 
 void TRegistry::WriteStrings(const QString &section, const QList<std::pair<QString, QString>> &values)
@@ -108,29 +302,20 @@ void TRegistry::WriteStrings(const QString &section, const QList<std::pair<QStri
     if (values.isEmpty())
         return;
     for (const auto &[name, value] : values)
-        m_settings->setValue(settingsKey(section, name), value);
-    flush(settingsKey(section, values.first().first));
+        m_values.insert(settingsKey(section, name), value);
+    save();
 }
 
 void TRegistry::DeleteValue(const QString &section, const QString &name)
 {
-    m_settings->remove(settingsKey(section, name));
-    flush(settingsKey(section, name));
+    m_values.remove(settingsKey(section, name));
+    save();
 }
 
-void TRegistry::flush(const QString &what)
+void TRegistry::save()
 {
-    m_settings->sync();
-    if (m_settings->status() == QSettings::NoError)
-        return;
-    QString reason;
-    const QFileInfo info(m_fileName);
-    if (info.isDir())
-        reason = QStringLiteral("al suo posto c'è una cartella");
-    else if (m_settings->status() == QSettings::FormatError)
-        reason = QStringLiteral("il file non è un file di impostazioni valido");
-    else
-        reason = QStringLiteral("il file non si può scrivere");
-    throw ERegistryException(QStringLiteral("Impossibile salvare le impostazioni in %1 (%2): %3")
-                                 .arg(QDir::toNativeSeparators(m_fileName), what, reason));
+    // What could not be read is not written over.
+    if (!m_readError.isEmpty())
+        cannotSave(m_fileName, m_readError);
+    writeFile(m_fileName, IniTextFormat::text(m_values));
 }

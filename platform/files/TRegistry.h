@@ -1,20 +1,32 @@
 #pragma once
 
 #include <QList>
+#include <QMap>
 #include <QString>
+#include <QVariant>
 
-#include <memory>
 #include <utility>
-
-class QSettings;
 
 // The per-user settings store: named text values grouped in sections under a
 // key path such as "Software\VP". The desktop has no registry, so the values
 // live in a settings file in the user's configuration folder, with the key
 // path, section and value name joined into one settings key ("Software/VP/
 // PNL_UNIT/Height"), in the INI layout read and written as text only
-// (IniTextFormat). Every write is flushed to the file at once; the file is
-// replaced atomically, so an interrupted write never leaves half a file.
+// (IniTextFormat).
+//
+// The file is read once, when the store is made. A file the store cannot use
+// is set aside, renamed with the suffix ".danneggiato" (a number follows when
+// that name is taken), so nothing is lost and the store starts empty: a file
+// that is not a settings file (cut short, random bytes, NUL bytes) and one
+// larger than MaxFileSize, far larger than any the program writes. Notice()
+// then says what was done, for the user. A file that cannot be read, or a
+// folder in its place, makes every reading throw ERegistryException.
+//
+// Every write goes to the file at once, replacing it atomically (a temporary
+// file beside it, renamed over it), so an interrupted write never leaves half
+// a file. A write that fails throws ERegistryException naming the file and
+// the reason, in Italian; the values stay set in this store all the same. A
+// read-only settings file is respected: it is never replaced.
 class TRegistry
 {
 public:
@@ -26,11 +38,21 @@ public:
     TRegistry(const TRegistry &) = delete;
     TRegistry &operator=(const TRegistry &) = delete;
 
+    // The program writes a few hundred bytes; a settings file past this size
+    // is no file of the program's and is set aside unread.
+    static constexpr qint64 MaxFileSize = 64 * 1024;
+
     // Where the per-user store lives: "registry.conf" in the application's
     // configuration folder (under the test folder when the standard paths are
     // in test mode).
     static QString defaultFileName();
     QString FileName() const { return m_fileName; }
+
+    // What the store did with a file it could not use, for the user ("the
+    // file ... was renamed ..."); empty when it did nothing of the kind.
+    QString Notice() const { return m_notice; }
+    // Where that file now is; empty when nothing was set aside.
+    QString SetAsideFileName() const { return m_setAside; }
 
     // Makes keyPath ("Software\VP", '\' or '/' separated) the current key.
     // A key comes into being with the first value written under it, so
@@ -57,11 +79,17 @@ public:
     void DeleteValue(const QString &section, const QString &name);
 
 private:
+    void load();
+    void setAside(const QString &fault);
     QString settingsKey(const QString &section, const QString &name) const;
     void checkReadable() const;
-    void flush(const QString &what);
+    void save();
 
     QString m_fileName;
     QString m_key;
-    std::unique_ptr<QSettings> m_settings;
+    QMap<QString, QVariant> m_values;
+    // Why the file cannot be read; empty when it was read or is missing.
+    QString m_readError;
+    QString m_notice;
+    QString m_setAside;
 };

@@ -1,3 +1,4 @@
+#include "ErrorCapture.h"
 #include "PanelArrangement.h"
 #include "ProgramWindows.h"
 #include "TBitBtn.h"
@@ -10,7 +11,9 @@
 #include "T_VeltoRect.h"
 #include "Velto_Panel.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QSettings>
 #include <QTest>
@@ -41,6 +44,8 @@ private slots:
     void exitWithNoLessonOpen();
     void windowManagerCloseIsTheExitCommand();
     void windowManagerCannotCloseAFloatingPanel();
+    void unusableSettingsFileReportedOnce_data();
+    void unusableSettingsFileReportedOnce();
 
 private:
     void showFirstTime();
@@ -67,6 +72,11 @@ void TestArrangements::cleanup()
         if (p->FFloatForm)
             p->Return();
     delete m_windows;
+    const QString file = TRegistry::defaultFileName();
+    QDir(file).removeRecursively();
+    const QFileInfo info(file);
+    for (const QString &aside : info.dir().entryList({info.fileName() + QStringLiteral(".*")}, QDir::Files))
+        QFile::remove(info.dir().filePath(aside));
 }
 
 void TestArrangements::showFirstTime()
@@ -192,6 +202,46 @@ void TestArrangements::windowManagerCannotCloseAFloatingPanel()
     QCOMPARE(f->PNL_UNIT->parentWidget(), floating.data());
     QVERIFY(f->PNL_UNIT->isVisible());
     QCOMPARE(f->terminations, 0);
+}
+
+// A settings file the panels cannot use never keeps them from their places:
+// the first showing arranges all four and says once, after the arrangement,
+// what went wrong; a later arrangement says nothing more.
+void TestArrangements::unusableSettingsFileReportedOnce_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("said");
+    // An empty content stands for a folder in the file's place.
+    QTest::newRow("folder in its place") << QByteArray() << QStringLiteral("al suo posto c'è una cartella");
+    QTest::newRow("NUL bytes") << QByteArray(300, '\0') << QStringLiteral("danneggiato");
+    QTest::newRow("cut short") << QByteArray("[Software]\nVP\\PNL_UNIT\\Hei") << QStringLiteral("danneggiato");
+    QTest::newRow("far too large") << QByteArray(TRegistry::MaxFileSize + 1, ';') << QStringLiteral("troppo grande");
+}
+
+void TestArrangements::unusableSettingsFileReportedOnce()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, said);
+    const QString file = TRegistry::defaultFileName();
+    QVERIFY(QDir().mkpath(content.isEmpty() ? file : QFileInfo(file).path()));
+    if (!content.isEmpty()) {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    ErrorCapture errors;
+    showFirstTime();
+    checkArrangement(0);
+    QTRY_COMPARE(errors.messages().size(), 1);
+    const QString message = errors.messages().constFirst();
+    QVERIFY2(message.contains(QDir::toNativeSeparators(file)), qPrintable(message));
+    QVERIFY2(message.contains(said), qPrintable(message));
+    QVERIFY2(!message.contains(QStringLiteral("non è un file di impostazioni valido")), qPrintable(message));
+
+    f->N21->trigger();
+    checkArrangement(1);
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(errors.messages().size(), 1);
 }
 
 QTEST_MAIN(TestArrangements)

@@ -31,7 +31,7 @@ private slots:
     void helpTextReadAtEveryOpening();
     void deactivationClosesWithZoomToPointer();
     void aboutZoomsBackFromWhereItStood();
-    void unreadableHelpFileIsReportedAtStart();
+    void helpFileReadOnlyWhenOpened();
 
 private:
     QString helpPath() const { return QCoreApplication::applicationDirPath() + QStringLiteral("/Help.RTF"); }
@@ -194,7 +194,9 @@ void TestPopups::aboutZoomsBackFromWhereItStood()
     QCOMPARE(about->pos(), QPoint(20, 30));
 }
 
-void TestPopups::unreadableHelpFileIsReportedAtStart()
+// The help file is read when the pop-up opens, not while the program starts:
+// a help file that cannot be read says so at the opening only.
+void TestPopups::helpFileReadOnlyWhenOpened()
 {
     delete m_windows;
     m_windows = nullptr;
@@ -205,10 +207,13 @@ void TestPopups::unreadableHelpFileIsReportedAtStart()
     file.close();
     ErrorCapture errors;
     m_windows = new ProgramWindows;
+    QVERIFY(frmHelp && FRMABOUT && FRMOPEN);
+    QCOMPARE(errors.messages(), QStringList());
+
+    // Activation runs through the dispatcher, as the window system's does.
+    fire(m_windows->help->OnActivate, m_windows->help);
     QCOMPARE(errors.messages().size(), 1);
     QVERIFY2(errors.messages().constFirst().contains(helpPath()), qPrintable(errors.messages().constFirst()));
-    // The program goes on, with every window created.
-    QVERIFY(frmHelp && FRMABOUT && FRMOPEN);
 }
 
 QTEST_MAIN(TestPopups)

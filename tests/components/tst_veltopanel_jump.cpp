@@ -1,5 +1,6 @@
 #include "ERegistryException.h"
 #include "ErrorCapture.h"
+#include "FileSizeLimit.h"
 #include "TRegistry.h"
 #include "VeltoPanelSetup.h"
 #include "Velto_Panel.h"
@@ -7,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QStandardPaths>
@@ -38,8 +40,12 @@ private slots:
     void resizeDragFollowsWithTheWindow();
     void whatToMoveRestored_data();
     void whatToMoveRestored();
-    void unwritableStoreStopsJump();
+    void unwritableStoreDoesNotStopJump_data();
+    void unwritableStoreDoesNotStopJump();
     void unwritableStoreReportedFromJumpButton();
+    void damagedStoreSetAsideOnJump();
+    void unreadableStoreStillReturns_data();
+    void unreadableStoreStillReturns();
     void panelDestroyedWhileFloating();
     void parentDestroyedWhileFloating();
 
@@ -372,29 +378,59 @@ void TestVeltoPanelJump::whatToMoveRestored()
     QCOMPARE(int(m_panel->WhatToMove()), before);
 }
 
-void TestVeltoPanelJump::unwritableStoreStopsJump()
+void TestVeltoPanelJump::unwritableStoreDoesNotStopJump_data()
 {
-    showHost();
-    QVERIFY(QDir().mkpath(m_file));
-    const int formsBefore = topLevelForms();
-    try {
-        m_panel->Jump();
-        QFAIL("the jump went on without its saved state");
-    } catch (const ERegistryException &e) {
-        QVERIFY2(e.message().contains(QDir::toNativeSeparators(m_file)), qPrintable(e.message()));
-    }
-    // Nothing changed.
-    QVERIFY(!m_panel->isJumped());
-    QVERIFY(!m_panel->FFloatForm);
-    QVERIFY(!m_panel->placeholder());
-    QCOMPARE(m_panel->parentWidget(), m_host.get());
-    QCOMPARE(m_panel->geometry(), QRect(2, 166, 216, 270));
-    QCOMPARE(m_panel->WhatToMove(), TVeltoPanel::wmSelf);
-    QCOMPARE(topLevelForms(), formsBefore);
-    QVERIFY(m_host->findChildren<QWidget *>(QStringLiteral("XXMYOBJNAME")).isEmpty());
-    QCOMPARE(m_jumps, 0);
+    QTest::addColumn<bool>("folderInPlace");
+    QTest::newRow("folder in its place") << true;
+    // The file holds an older place of the panel; a size limit fails the
+    // write as a full disk would.
+    QTest::newRow("no room left") << false;
 }
 
+// A save that fails leaves the panel to jump all the same; the store's
+// message goes to OnStoreProblem, and Return takes the place kept in memory.
+void TestVeltoPanelJump::unwritableStoreDoesNotStopJump()
+{
+    QFETCH(bool, folderInPlace);
+    showHost();
+    QDir().mkpath(QFileInfo(m_file).path());
+    if (folderInPlace) {
+        QVERIFY(QDir().mkpath(m_file));
+    } else {
+        QFile older(m_file);
+        QVERIFY(older.open(QIODevice::WriteOnly));
+        older.write("[Software]\nVP\\PNL_UNIT\\Left=7\nVP\\PNL_UNIT\\Top=8\n");
+    }
+    QStringList problems;
+    m_panel->OnStoreProblem = [&](QObject *sender, const QString &message) {
+        QCOMPARE(sender, m_panel);
+        problems << message;
+    };
+    {
+        FileSizeLimit limit(folderInPlace ? RLIM_INFINITY : 16);
+        m_panel->Jump();
+    }
+    QVERIFY(m_panel->isJumped());
+    QCOMPARE(m_jumps, 1);
+    QVERIFY(m_panel->FFloatForm);
+    QVERIFY(m_panel->FFloatForm->isVisible());
+    QCOMPARE(m_panel->parentWidget(), m_panel->FFloatForm.data());
+    QCOMPARE(problems.size(), 1);
+    QVERIFY2(problems.constFirst().startsWith(QStringLiteral("Impossibile salvare le impostazioni in ")
+                                                  + QDir::toNativeSeparators(m_file)),
+             qPrintable(problems.constFirst()));
+
+    m_panel->FFloatForm->move(QPoint(950, 300));
+    m_panel->Return();
+    QCOMPARE(m_returns, 1);
+    QCOMPARE(m_panel->parentWidget(), m_host.get());
+    QCOMPARE(m_panel->pos(), QPoint(2, 166));
+    QCOMPARE(m_panel->WhatToMove(), TVeltoPanel::wmSelf);
+    QCOMPARE(problems.size(), 1);
+}
+
+// With no handler for the store's messages, the default error report shows
+// the failed save once the jump is over.
 void TestVeltoPanelJump::unwritableStoreReportedFromJumpButton()
 {
     showHost();
@@ -403,11 +439,83 @@ void TestVeltoPanelJump::unwritableStoreReportedFromJumpButton()
     const QPoint button(24, 270 - 25);
     QTest::mousePress(m_panel, Qt::LeftButton, {}, button);
     QTest::mouseRelease(m_panel, Qt::LeftButton, {}, button);
-    QCOMPARE(errors.messages().size(), 1);
+    QVERIFY(m_panel->isJumped());
+    QVERIFY(m_panel->FFloatForm);
+    QTRY_COMPARE(errors.messages().size(), 1);
     QVERIFY2(errors.messages().first().startsWith(QStringLiteral("Impossibile salvare le impostazioni")),
              qPrintable(errors.messages().first()));
+    QVERIFY2(errors.messages().first().contains(QDir::toNativeSeparators(m_file)), qPrintable(errors.messages().first()));
+}
+
+// A damaged settings file is renamed aside at the jump, which writes a new one.
+void TestVeltoPanelJump::damagedStoreSetAsideOnJump()
+{
+    QDir().mkpath(QFileInfo(m_file).path());
+    const QByteArray damaged(512, '\0');
+    {
+        QFile file(m_file);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(damaged);
+    }
+    QStringList problems;
+    m_panel->OnStoreProblem = [&](QObject *, const QString &message) { problems << message; };
+    m_panel->Jump();
+    QVERIFY(m_panel->isJumped());
+    QCOMPARE(problems.size(), 1);
+    QVERIFY2(problems.constFirst().contains(QDir::toNativeSeparators(m_file)), qPrintable(problems.constFirst()));
+    QVERIFY2(problems.constFirst().contains(QStringLiteral("rinominato")), qPrintable(problems.constFirst()));
+    QCOMPARE(stored(QStringLiteral("Software/VP/PNL_UNIT/Left")), QStringLiteral("2"));
+    QFile aside(m_file + QStringLiteral(".danneggiato"));
+    QVERIFY(aside.open(QIODevice::ReadOnly));
+    QCOMPARE(aside.readAll(), damaged);
+    aside.remove();
+
+    m_panel->FFloatForm->move(QPoint(950, 300));
+    m_panel->Return();
+    QCOMPARE(m_panel->pos(), QPoint(2, 166));
+    QCOMPARE(problems.size(), 1);
+}
+
+void TestVeltoPanelJump::unreadableStoreStillReturns_data()
+{
+    // The store's file as it is when the panel returns; empty for a folder in its place.
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QPoint>("expected");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("folder in its place") << QByteArray() << QPoint(0, 0)
+                                         << QStringLiteral("Impossibile leggere le impostazioni");
+    QTest::newRow("a list where a number should be")
+        << QByteArray("[Software]\nVP\\PNL_UNIT\\Left=1, 2\nVP\\PNL_UNIT\\Top=9\n") << QPoint(0, 9)
+        << QStringLiteral("non è un testo");
+}
+
+// A store that cannot be read when the panel returns counts as one without
+// the values: the panel comes home all the same, and the message is passed on once.
+void TestVeltoPanelJump::unreadableStoreStillReturns()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QPoint, expected);
+    QFETCH(QString, said);
+    showHost();
+    m_panel->Jump();
+    QStringList problems;
+    m_panel->OnStoreProblem = [&](QObject *, const QString &message) { problems << message; };
+    QVERIFY(QFile::remove(m_file));
+    if (content.isEmpty()) {
+        QVERIFY(QDir().mkpath(m_file));
+    } else {
+        QFile file(m_file);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    m_panel->FFloatForm->move(QPoint(950, 300));
+    m_panel->Return();
     QVERIFY(!m_panel->isJumped());
+    QCOMPARE(m_returns, 1);
     QCOMPARE(m_panel->parentWidget(), m_host.get());
+    QCOMPARE(m_panel->pos(), expected);
+    QCOMPARE(problems.size(), 1);
+    QVERIFY2(problems.constFirst().contains(said), qPrintable(problems.constFirst()));
 }
 
 void TestVeltoPanelJump::panelDestroyedWhileFloating()

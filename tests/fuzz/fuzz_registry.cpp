@@ -3,17 +3,20 @@
 // "0x" in hexadecimal). The input is the settings file.
 //
 // Checks: the store gives text, nothing, or an ERegistryException, never a
-// crash; what the panel reads is the number the stored text holds, or the
-// default when the text is no integer, compared with a plain reading of the
-// rules written here.
+// crash; a file it sets aside is one it cannot use (not in the settings
+// format, or too large), is kept byte for byte, and leaves the store empty;
+// what the panel reads is the number the stored text holds, or the default
+// when the text is no integer or cannot be read, compared with a plain
+// reading of the rules written here; the panel passes on the store's message
+// exactly when the store fails.
 
 #include "ERegistryException.h"
 #include "Exception.h"
+#include "IniTextFormat.h"
 #include "TRegistry.h"
 #include "Velto_Panel.h"
 
 #include <QApplication>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -28,7 +31,6 @@
 namespace {
 QApplication *app = nullptr;
 QTemporaryDir *dir = nullptr;
-qint64 stamp = 0;
 
 const QString kSection = QStringLiteral("PNL_FUZZ");
 const char *const kNames[] = {"Height", "Width", "Left", "Top", "MoveWho"};
@@ -46,6 +48,7 @@ public:
     using TVeltoPanel::LoadState;
 };
 FuzzPanel *panel = nullptr;
+int problems = 0;
 
 // A stored integer: an optional sign and decimal digits within int, or "0x"
 // and at most eight significant hexadecimal digits taken as 32 bits.
@@ -97,9 +100,14 @@ void writeStore(const QString &name, QByteArrayView bytes)
     QFile file(name);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes.data(), bytes.size()) != bytes.size())
         fail("cannot write the settings file");
-    // The settings layer keeps files it has read and reads one again only
-    // when its size or time has changed: give every input its own time.
-    file.setFileTime(QDateTime::fromSecsSinceEpoch(1000000000 + ++stamp), QFileDevice::FileModificationTime);
+}
+
+QByteArray contents(const QString &name)
+{
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly))
+        fail("cannot read a file set aside");
+    return file.readAll();
 }
 } // namespace
 
@@ -120,13 +128,17 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     panel = new FuzzPanel();
     panel->setObjectName(kSection);
     panel->setGeometry(11, 22, 333, 144);
+    panel->OnStoreProblem = [](QObject *, const QString &) { ++problems; };
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const QString fileName = TRegistry::defaultFileName();
-    writeStore(fileName, QByteArrayView(reinterpret_cast<const char *>(data), qsizetype(size)));
+    const QByteArrayView input(reinterpret_cast<const char *>(data), qsizetype(size));
+    writeStore(fileName, input);
+    QSettings::SettingsMap parsed;
+    const bool usable = input.size() <= TRegistry::MaxFileSize && IniTextFormat::parse(input, parsed);
 
     // What the store holds for each value the panel reads: its text, or
     // nothing when it is missing or no text.
@@ -134,7 +146,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     bool storeFailed = false;
     try {
         TRegistry reg(fileName);
+        if (reg.SetAsideFileName().isEmpty() != usable)
+            fail(usable ? "a usable file was set aside" : "an unusable file was kept");
+        if (!usable) {
+            if (contents(reg.SetAsideFileName()) != input)
+                fail("the file set aside differs from the input");
+            QFile::remove(reg.SetAsideFileName());
+            if (reg.Notice().isEmpty())
+                fail("a file was set aside without a notice");
+        }
         reg.OpenKey(QStringLiteral("Software\\VP") + QCoreApplication::instance()->objectName());
+        if (!usable && reg.SectionExists(QString()))
+            fail("values read from a file set aside");
         (void)reg.SectionExists(kSection);
         (void)reg.SectionExists(QString());
         for (int i = 0; i < 5; ++i) {
@@ -159,18 +182,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     const int defaults[5] = {panel->height(), panel->width(), panel->x(), panel->y(), 0};
     int values[5] = {};
+    problems = 0;
     try {
         panel->LoadState(values[2], values[3], values[1], values[0], values[4]);
-    } catch (const ERegistryException &) {
-        if (!storeFailed)
-            fail("the panel failed on a store that reads fine");
-        return 0;
     } catch (const std::exception &e) {
         std::fprintf(stderr, "fuzz_registry: panel threw: %s\n", e.what());
         std::abort();
     }
-    if (storeFailed)
-        fail("the panel read a store that fails");
+    if (problems != (storeFailed ? 1 : 0))
+        fail(storeFailed ? "the panel kept quiet about a store that fails" : "the panel reported a store that reads fine");
     for (int i = 0; i < 5; ++i) {
         const int expected = stored[i] ? referenceInt(*stored[i]).value_or(defaults[i]) : defaults[i];
         if (values[i] != expected) {

@@ -1,13 +1,17 @@
 #include "ERegistryException.h"
+#include "FileSizeLimit.h"
 #include "TRegistry.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <unistd.h>
 
 class TestRegistry : public QObject
 {
@@ -31,8 +35,16 @@ private slots:
     void noTemporaryFilesLeft();
     void typedValuesAreNeverDecoded_data();
     void typedValuesAreNeverDecoded();
+    void damagedFileIsSetAside_data();
+    void damagedFileIsSetAside();
+    void failedWriteNamesFileAndReason_data();
+    void failedWriteNamesFileAndReason();
 
 private:
+    QString folder() const { return QFileInfo(m_file).path(); }
+    void writeStoreFile(const QByteArray &bytes) const;
+    QStringList setAsideFiles() const;
+
     QString m_file;
 };
 
@@ -44,8 +56,29 @@ void TestRegistry::initTestCase()
 
 void TestRegistry::init()
 {
+    QFile(folder()).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QFile::remove(m_file);
     QDir(m_file).removeRecursively();
+    for (const QString &name : setAsideFiles())
+        QFile::remove(folder() + QLatin1Char('/') + name);
+    // A test may have put a file where the folder should be.
+    if (QFileInfo(folder()).isFile())
+        QFile::remove(folder());
+}
+
+void TestRegistry::writeStoreFile(const QByteArray &bytes) const
+{
+    QDir().mkpath(folder());
+    QFile f(m_file);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+// Files the store put aside, beside the settings file.
+QStringList TestRegistry::setAsideFiles() const
+{
+    return QDir(folder()).entryList({QFileInfo(m_file).fileName() + QStringLiteral(".*")},
+                                    QDir::Files | QDir::Hidden | QDir::System);
 }
 
 void TestRegistry::cleanup()
@@ -278,6 +311,127 @@ void TestRegistry::typedValuesAreNeverDecoded()
     QCOMPARE(again.ReadString(section, QStringLiteral("Nuovo")), QStringLiteral("1"));
     QCOMPARE(again.ReadString(section, textName), text);
     QVERIFY_THROWS_EXCEPTION(ERegistryException, again.ReadString(section, typedName));
+}
+
+// A file that is no settings file, or one far larger than any the program
+// writes, is renamed with a suffix, so nothing is lost, and the store starts
+// afresh: values written then reach a new, valid file without an error.
+void TestRegistry::damagedFileIsSetAside_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("cut short inside a name")
+        << QByteArray("[Software]\nVP\\PNL_UNIT\\Height=270\nVP\\PNL_UNIT\\Wi");
+    QTest::newRow("cut short inside a section name") << QByteArray("[Software]\nVP\\PNL_UNIT\\Height=270\n\n[Softw");
+    QByteArray noise(4096, Qt::Uninitialized);
+    QRandomGenerator random(20261216);
+    for (char &c : noise)
+        c = char(random.bounded(256));
+    QTest::newRow("random bytes") << noise;
+    QTest::newRow("NUL bytes") << QByteArray(2048, '\0');
+    QTest::newRow("NUL bytes after the values") << QByteArray("[Software]\nVP\\PNL_UNIT\\Height=27\n\0\0\0\0", 37);
+    QByteArray huge("[Software]\n");
+    for (int i = 0; huge.size() <= TRegistry::MaxFileSize; ++i)
+        huge += "VP\\PNL_ALTRO\\Valore" + QByteArray::number(i) + "=1\n";
+    QTest::newRow("far larger than any the program writes") << huge;
+}
+
+void TestRegistry::damagedFileIsSetAside()
+{
+    QFETCH(QByteArray, bytes);
+    writeStoreFile(bytes);
+    {
+        TRegistry reg;
+        reg.OpenKey(QStringLiteral("Software\\VP"));
+        QVERIFY(!reg.ValueExists(QStringLiteral("PNL_UNIT"), QStringLiteral("Height")));
+        reg.WriteString(QStringLiteral("PNL_UNIT"), QStringLiteral("Height"), QStringLiteral("270"));
+    }
+    QStringList aside = setAsideFiles();
+    QCOMPARE(aside.size(), 1);
+    QFile kept(folder() + QLatin1Char('/') + aside.constFirst());
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), bytes);
+
+    // The new file is read as it is, with nothing more set aside.
+    {
+        TRegistry reg;
+        reg.OpenKey(QStringLiteral("Software\\VP"));
+        QCOMPARE(reg.ReadString(QStringLiteral("PNL_UNIT"), QStringLiteral("Height")), QStringLiteral("270"));
+    }
+    QCOMPARE(setAsideFiles(), aside);
+    QCOMPARE(QSettings(m_file, QSettings::IniFormat).value(QStringLiteral("Software/VP/PNL_UNIT/Height")).toString(),
+             QStringLiteral("270"));
+
+    // A second damaged file does not take the place of the first.
+    writeStoreFile(bytes);
+    TRegistry again;
+    aside = setAsideFiles();
+    QCOMPARE(aside.size(), 2);
+    for (const QString &name : aside) {
+        QFile f(folder() + QLatin1Char('/') + name);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), bytes);
+    }
+}
+
+// A write that fails names the file and says why, in Italian.
+void TestRegistry::failedWriteNamesFileAndReason_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("folder in its place") << "folder in its place" << QStringLiteral("al suo posto c'è una cartella");
+    QTest::newRow("configuration folder is a file")
+        << "configuration folder is a file" << QStringLiteral("una parte del percorso non è una cartella");
+    QTest::newRow("no room left") << "no room left" << QStringLiteral("il file supera la dimensione consentita");
+    QTest::newRow("read-only file") << "read-only file" << QStringLiteral("permesso negato");
+    QTest::newRow("read-only folder") << "read-only folder" << QStringLiteral("permesso negato");
+    QTest::newRow("file with no permissions") << "file with no permissions" << QStringLiteral("permesso negato");
+}
+
+void TestRegistry::failedWriteNamesFileAndReason()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, reason);
+    const QByteArray before("[Software]\nVP\\PNL_UNIT\\Top=1\n");
+    const bool permissions = fault.startsWith(QLatin1String("read-only")) || fault.endsWith(QLatin1String("permissions"));
+    if (permissions && ::geteuid() == 0)
+        QSKIP("permissions do not bind the superuser");
+    writeStoreFile(before);
+    if (fault == QLatin1String("folder in its place")) {
+        QFile::remove(m_file);
+        QVERIFY(QDir().mkpath(m_file));
+    } else if (fault == QLatin1String("configuration folder is a file")) {
+        QVERIFY(QDir(folder()).removeRecursively());
+        QFile file(folder());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    } else if (fault == QLatin1String("read-only file")) {
+        QVERIFY(QFile(m_file).setPermissions(QFile::ReadOwner));
+    } else if (fault == QLatin1String("read-only folder")) {
+        QVERIFY(QFile(folder()).setPermissions(QFile::ReadOwner | QFile::ExeOwner));
+    } else if (fault == QLatin1String("file with no permissions")) {
+        QVERIFY(QFile(m_file).setPermissions({}));
+    }
+    TRegistry reg;
+    reg.OpenKey(QStringLiteral("Software\\VP"));
+    try {
+        // A size limit below the new file's size fails the write as a full disk would.
+        FileSizeLimit limit(fault == QLatin1String("no room left") ? 8 : RLIM_INFINITY);
+        reg.WriteString(QStringLiteral("PNL_UNIT"), QStringLiteral("Height"), QStringLiteral("270"));
+        QFAIL("the write succeeded");
+    } catch (const ERegistryException &e) {
+        QVERIFY2(e.message().startsWith(QStringLiteral("Impossibile salvare le impostazioni in %1: ")
+                                            .arg(QDir::toNativeSeparators(m_file))),
+                 qPrintable(e.message()));
+        QVERIFY2(e.message().contains(reason), qPrintable(e.message()));
+    }
+    QFile::setPermissions(folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // What was there before is still there, and no temporary file is left.
+    if (QFileInfo(m_file).isFile()) {
+        QFile::setPermissions(m_file, QFile::ReadOwner | QFile::WriteOwner);
+        QFile f(m_file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+        QCOMPARE(QDir(folder()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(m_file).fileName()});
+    }
 }
 
 QTEST_GUILESS_MAIN(TestRegistry)
