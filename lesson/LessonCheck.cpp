@@ -1,0 +1,257 @@
+#include "LessonCheck.h"
+
+#include "CodePage.h"
+#include "EInOutError.h"
+#include "UnitFileLines.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <climits>
+#include <tuple>
+
+namespace {
+
+constexpr int kPrefixOnlyLines = 4;   // the listing's numbered empty lines after the file's
+constexpr qsizetype kQuoteLength = 60;
+
+// The text read as a whole number the way the viewer reads a field: blanks
+// before it, a sign, digits and nothing else, within the int range.
+bool wholeNumber(const QString &text, int *value)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text.at(i) == QLatin1Char(' '))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+')))
+        negative = text.at(i++) == QLatin1Char('-');
+    const qsizetype firstDigit = i;
+    qint64 magnitude = 0;
+    for (; i < text.size() && text.at(i).isDigit() && text.at(i).unicode() < 0x80; ++i) {
+        magnitude = magnitude * 10 + (text.at(i).unicode() - '0');
+        if (magnitude > qint64(1) << 31)
+            return false;
+    }
+    const qint64 number = negative ? -magnitude : magnitude;
+    if (i == firstDigit || i != text.size() || number < INT_MIN || number > INT_MAX)
+        return false;
+    *value = int(number);
+    return true;
+}
+
+// Lines of text whatever their ends (CR LF, CR, LF), without trailing blanks,
+// and without the empty lines that close it.
+QStringList comparable(const QString &text)
+{
+    QString unified = text;
+    unified.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QStringList lines = unified.split(QLatin1Char('\n'));
+    for (QString &line : lines) {
+        qsizetype end = line.size();
+        while (end > 0 && (line.at(end - 1) == QLatin1Char(' ') || line.at(end - 1) == QLatin1Char('\t')))
+            --end;
+        line.truncate(end);
+    }
+    while (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+QString quoted(const QString &line)
+{
+    QString shown = line.size() > kQuoteLength ? line.left(kQuoteLength) + QStringLiteral("…") : line;
+    shown.replace(QLatin1Char('\t'), QLatin1String("\\t"));
+    return QStringLiteral("«%1»").arg(shown);
+}
+
+// The first character of text that the code page cannot represent.
+QString firstUnencodable(const CodePage &encoding, const QString &text)
+{
+    QByteArray bytes;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype width = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString piece = text.mid(i, width);
+        if (!encoding.encode(piece, &bytes))
+            return piece;
+        i += width - 1;
+    }
+    return {};
+}
+
+} // namespace
+
+QString LessonCheck::unitFileOf(const QString &lessonPath)
+{
+    if (lessonPath.endsWith(QLatin1String(".lesson"), Qt::CaseInsensitive)) {
+        const QFileInfo info(lessonPath);
+        return info.path() + QLatin1Char('/') + info.completeBaseName() + QLatin1String(".Pas");
+    }
+    // As the viewer forms it: the table's name without its last three characters.
+    return lessonPath.left(qMax<qsizetype>(0, lessonPath.size() - 3)) + QLatin1String("Pas");
+}
+
+LessonCheck LessonCheck::checkFile(const QString &lessonPath)
+{
+    const bool isSource = lessonPath.endsWith(QLatin1String(".lesson"), Qt::CaseInsensitive);
+    const LessonSource lesson = isSource ? LessonSource::readFile(lessonPath) : LessonSource::readTable(lessonPath);
+    return check(lesson, unitFileOf(lessonPath), !isSource);
+}
+
+LessonCheck LessonCheck::check(const LessonSource &lesson, const QString &unitPath, bool fromTable)
+{
+    LessonCheck result;
+    result.m_unitPath = unitPath;
+
+    // The listing: the Unit file's lines, then four numbered empty lines.
+    bool haveListing = false;
+    QStringList fileLines;
+    if (!UnitFileLines::exists(unitPath)) {
+        result.add(0, QStringLiteral("unit"),
+                   QStringLiteral("il file Unit \"%1\" non esiste: il visualizzatore non mostra le righe dei passi").arg(unitPath));
+    } else {
+        try {
+            const UnitFileLines unit = UnitFileLines::read(unitPath, lesson.codePage());
+            result.m_unitPath = unit.fileName();
+            fileLines = unit.lines();
+            haveListing = true;
+        } catch (const EInOutError &e) {
+            result.add(0, QStringLiteral("unit"), e.message());
+        }
+    }
+    const qint64 listingSize = fileLines.size() + kPrefixOnlyLines;
+
+    const CodePage encoding(lesson.codePage());
+    const QString codePageName = lesson.codePage() == 0 ? QStringLiteral("UTF-8") : QString::number(lesson.codePage());
+    const QList<LessonStep> &steps = lesson.steps();
+    for (int i = 0; i < steps.size(); ++i) {
+        const LessonStep &s = steps.at(i);
+        const int n = i + 1;
+
+        if (s.caption.trimmed().isEmpty())
+            result.add(n, QStringLiteral("didascalia"), QStringLiteral("didascalia vuota"));
+
+        const struct { const char *field; const QString &text; bool memo; } texts[] = {
+            {"DIDASCALIA", s.caption, false}, {"DESCRIZION", s.description, true}, {"CODICE", s.code, true}};
+        for (const auto &t : texts) {
+            const QString field = QString::fromLatin1(t.field);
+            if (t.text.contains(QChar(QChar::ReplacementCharacter)))
+                result.add(n, QStringLiteral("codifica"),
+                           QStringLiteral("%1 contiene byte che la codifica %2 non rappresenta (mostrati come \uFFFD)")
+                               .arg(field, codePageName));
+            if (!fromTable) {
+                const QString bad = firstUnencodable(encoding, t.text);
+                if (!bad.isEmpty())
+                    result.add(n, QStringLiteral("codifica"),
+                               QStringLiteral("%1 contiene \"%2\", che la codifica %3 non rappresenta")
+                                   .arg(field, bad, codePageName));
+                if (t.memo && t.text.contains(QChar(26)))
+                    result.add(n, QStringLiteral("codifica"),
+                               QStringLiteral("%1 contiene un Ctrl+Z, che nel file memo dBASE III chiude il testo").arg(field));
+            }
+            if (t.text.contains(QChar(0)))
+                result.add(n, QStringLiteral("codifica"), QStringLiteral("%1 contiene un carattere nullo").arg(field));
+        }
+
+        // Both numbers are read as whole numbers before anything is selected.
+        int first = 0;
+        int count = 0;
+        const bool firstOk = wholeNumber(s.line, &first);
+        const bool countOk = wholeNumber(s.length, &count);
+        for (const auto &[ok, field, text] : {std::tuple{firstOk, "NUMERORIGA", s.line},
+                                              std::tuple{countOk, "LUNGHEZZA", s.length}}) {
+            if (ok)
+                continue;
+            if (text.trimmed().isEmpty())
+                result.add(n, QStringLiteral("numero"),
+                           QStringLiteral("%1 vuoto: il visualizzatore non lo legge come numero intero e segnala un errore")
+                               .arg(QLatin1String(field)));
+            else
+                result.add(n, QStringLiteral("numero"),
+                           QStringLiteral("%1 \"%2\" non è un numero intero").arg(QLatin1String(field), text));
+        }
+        if (!firstOk || !countOk)
+            continue;
+
+        if (first == -1) {
+            if (!comparable(s.code).isEmpty())
+                result.add(n, QStringLiteral("codice"),
+                           QStringLiteral("passo senza codice (NUMERORIGA -1) con del codice da inserire"));
+            continue;
+        }
+        if (first < -1) {
+            result.add(n, QStringLiteral("intervallo"),
+                       QStringLiteral("NUMERORIGA %1: nessuna riga selezionata, ma il passo appare come passo con codice "
+                                      "(solo -1 indica un passo senza codice)").arg(first));
+            continue;
+        }
+        if (count <= 0) {
+            result.add(n, QStringLiteral("intervallo"),
+                       QStringLiteral("LUNGHEZZA %1: il passo non seleziona alcuna riga").arg(count));
+            continue;
+        }
+        if (!haveListing)
+            continue;
+        const qint64 end = qint64(first) + count; // one past the last line
+        const QString listingText = QStringLiteral("il listato ha %1 righe, da 0 a %2: le %3 del file Unit e %4 vuote")
+                                        .arg(listingSize).arg(listingSize - 1).arg(fileLines.size()).arg(kPrefixOnlyLines);
+        if (first >= listingSize) {
+            result.add(n, QStringLiteral("intervallo"),
+                       QStringLiteral("la riga %1 è fuori dal listato (%2)").arg(first).arg(listingText));
+            continue;
+        }
+        if (end > listingSize) {
+            result.add(n, QStringLiteral("intervallo"),
+                       QStringLiteral("le righe %1-%2 vanno oltre la fine del listato (%3): il visualizzatore si ferma "
+                                      "con un errore alla riga %4")
+                           .arg(first).arg(end - 1).arg(listingText).arg(listingSize));
+            continue;
+        }
+
+        QStringList listed;
+        for (qint64 k = first; k < end; ++k)
+            listed.append(k < fileLines.size() ? fileLines.at(int(k)) : QString());
+        const QStringList want = comparable(listed.join(QLatin1Char('\n')));
+        const QStringList have = comparable(s.code);
+        if (want == have)
+            continue;
+        qsizetype k = 0;
+        while (k < want.size() && k < have.size() && want.at(k) == have.at(k))
+            ++k;
+        const QString none = QStringLiteral("(nessuna riga)");
+        result.add(n, QStringLiteral("codice"),
+                   QStringLiteral("il codice non è uguale alle righe %1-%2 del file Unit: alla sua riga %3 il codice ha %4, "
+                                  "il listato %5")
+                       .arg(first).arg(end - 1).arg(k + 1)
+                       .arg(k < have.size() ? quoted(have.at(k)) : none, k < want.size() ? quoted(want.at(k)) : none));
+    }
+    return result;
+}
+
+void LessonCheck::add(int step, const QString &kind, const QString &message)
+{
+    m_findings.append(Finding{step, kind, message});
+}
+
+QString LessonCheck::toText() const
+{
+    QString out;
+    for (const Finding &f : m_findings)
+        out += (f.step == 0 ? QStringLiteral("lezione") : QStringLiteral("passo %1").arg(f.step))
+               + QLatin1String(": ") + f.message + QLatin1Char('\n');
+    return out;
+}
+
+QByteArray LessonCheck::toJson(const QString &lessonPath) const
+{
+    QJsonArray findings;
+    for (const Finding &f : m_findings)
+        findings.append(QJsonObject{{QStringLiteral("passo"), f.step},
+                                    {QStringLiteral("tipo"), f.kind},
+                                    {QStringLiteral("messaggio"), f.message}});
+    const QJsonObject root{{QStringLiteral("lezione"), lessonPath},
+                           {QStringLiteral("unit"), m_unitPath},
+                           {QStringLiteral("risultati"), findings}};
+    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+}

@@ -1,0 +1,293 @@
+#include "CodePage.h"
+#include "DbfWriter.h"
+#include "LessonCheck.h"
+#include "LessonSource.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+Q_DECLARE_METATYPE(LessonStep)
+
+// parvolino-lesson check: a lesson against its Unit file, with the line rule
+// and the selection of the viewer.
+class TestLessonCheck : public QObject
+{
+    Q_OBJECT
+private slots:
+    void findsPlantedFault_data();
+    void findsPlantedFault();
+    void findsUnitFileFaults();
+    void findsEncodingFaults();
+    void checksTablesOfOtherWriters_data();
+    void checksTablesOfOtherWriters();
+    void bundledLessonsAreClean_data();
+    void bundledLessonsAreClean();
+    void toolExitStatusAndJson();
+};
+
+namespace {
+
+QString tool()
+{
+    return QStringLiteral(PV_BINARY_DIR "/tools/parvolino-lesson");
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+LessonStep step(const QString &line, const QString &length, const QString &code,
+                const QString &caption = QStringLiteral("Un passo"))
+{
+    return LessonStep{caption, QStringLiteral("Spiegazione."), code, line, length};
+}
+
+// Builds LEZ.dbf with the project's writer and its Unit file LEZ.Pas beside it.
+QString makeLesson(const QTemporaryDir &dir, const QList<LessonStep> &steps, const QByteArray &unit,
+                   int codePage = 1252)
+{
+    LessonSource source;
+    source.setCodePage(codePage);
+    source.setSteps(steps);
+    const QString table = dir.filePath(QStringLiteral("LEZ.dbf"));
+    source.writeTable(table);
+    if (!unit.isNull())
+        writeFile(dir.filePath(QStringLiteral("LEZ.Pas")), unit);
+    return table;
+}
+
+const QByteArray kUnit = "unit Uno;\r\n\r\ninterface\r\n"; // three lines, listing of seven
+
+} // namespace
+
+void TestLessonCheck::findsPlantedFault_data()
+{
+    QTest::addColumn<QByteArray>("unit");
+    QTest::addColumn<LessonStep>("fault");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("first line outside the listing")
+        << kUnit << step("7", "1", "") << "intervallo"
+        << "la riga 7 è fuori dal listato (il listato ha 7 righe, da 0 a 6: le 3 del file Unit e 4 vuote)";
+    QTest::newRow("range running past the listing's end")
+        << kUnit << step("2", "6", "interface") << "intervallo"
+        << "le righe 2-7 vanno oltre la fine del listato (il listato ha 7 righe, da 0 a 6: le 3 del file Unit e 4 "
+           "vuote): il visualizzatore si ferma con un errore alla riga 7";
+    // Line feeds alone do not end a listed line: this file is one line long.
+    QTest::newRow("lines ended by line feeds alone")
+        << QByteArray("unit Uno;\n\ninterface\n") << step("2", "1", "interface") << "codice"
+        << "il codice non è uguale alle righe 2-2 del file Unit: alla sua riga 1 il codice ha «interface», "
+           "il listato (nessuna riga)";
+    QTest::newRow("text after a Ctrl+Z is not listed")
+        << QByteArray("unit Uno;\r\n\x1a\r\ninterface\r\n") << step("1", "1", "interface") << "codice"
+        << "il codice non è uguale alle righe 1-1 del file Unit: alla sua riga 1 il codice ha «interface», "
+           "il listato (nessuna riga)";
+    QTest::newRow("code unlike the listed lines")
+        << kUnit << step("0", "3", "unit Uno;\r\n\r\nimplementation") << "codice"
+        << "il codice non è uguale alle righe 0-2 del file Unit: alla sua riga 3 il codice ha «implementation», "
+           "il listato «interface»";
+    QTest::newRow("code longer than the range")
+        << kUnit << step("0", "1", "unit Uno;\r\n\r\ninterface") << "codice"
+        << "il codice non è uguale alle righe 0-0 del file Unit: alla sua riga 2 il codice ha «», "
+           "il listato (nessuna riga)";
+    QTest::newRow("blank first line")
+        << kUnit << step("", "1", "") << "numero"
+        << "NUMERORIGA vuoto: il visualizzatore non lo legge come numero intero e segnala un errore";
+    QTest::newRow("blank count of a step without code")
+        << kUnit << step("-1", "", "") << "numero"
+        << "LUNGHEZZA vuoto: il visualizzatore non lo legge come numero intero e segnala un errore";
+    QTest::newRow("count with decimals")
+        << kUnit << step("0", "1.5", "unit Uno;") << "numero" << "LUNGHEZZA \"1.5\" non è un numero intero";
+    QTest::newRow("first line below -1")
+        << kUnit << step("-2", "1", "") << "intervallo"
+        << "NUMERORIGA -2: nessuna riga selezionata, ma il passo appare come passo con codice (solo -1 indica un "
+           "passo senza codice)";
+    QTest::newRow("count of zero") << kUnit << step("1", "0", "") << "intervallo"
+                                   << "LUNGHEZZA 0: il passo non seleziona alcuna riga";
+    QTest::newRow("code on a step without code")
+        << kUnit << step("-1", "0", "unit Uno;") << "codice"
+        << "passo senza codice (NUMERORIGA -1) con del codice da inserire";
+    QTest::newRow("empty caption") << kUnit << step("0", "1", "unit Uno;", "  ") << "didascalia"
+                                   << "didascalia vuota";
+}
+
+void TestLessonCheck::findsPlantedFault()
+{
+    QFETCH(QByteArray, unit);
+    QFETCH(LessonStep, fault);
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    // A clean step before the fault: only the fault is found, on its own step.
+    const QString table = makeLesson(dir, {step("-1", "0", ""), fault}, unit);
+    const LessonCheck result = LessonCheck::checkFile(table);
+    QCOMPARE(result.toText(), "passo 2: " + message + "\n");
+    QCOMPARE(result.findings().size(), 1);
+    QCOMPARE(result.findings().first().kind, kind);
+}
+
+void TestLessonCheck::findsUnitFileFaults()
+{
+    QTemporaryDir dir;
+    // Trailing blanks, line-end style and the listing's empty closing lines
+    // do not count; the Unit file is found whatever its letter case.
+    const QString table = makeLesson(dir,
+                                     {step("-1", "0", ""), step("0", "1", "unit Uno;   \n"),
+                                      step("2", "5", "interface\r\n\r\n"), step("4", "3", "")},
+                                     QByteArray());
+    writeFile(dir.filePath("lez.pas"), kUnit);
+    QVERIFY2(LessonCheck::checkFile(table).isClean(), qPrintable(LessonCheck::checkFile(table).toText()));
+
+    QVERIFY(QFile::remove(dir.filePath("lez.pas")));
+    const QString unit = dir.filePath("LEZ.Pas");
+    QCOMPARE(LessonCheck::checkFile(table).toText(),
+             "lezione: il file Unit \"" + unit + "\" non esiste: il visualizzatore non mostra le righe dei passi\n");
+
+    QVERIFY(QDir(dir.path()).mkdir("LEZ.Pas"));
+    QCOMPARE(LessonCheck::checkFile(table).toText(),
+             "lezione: Impossibile leggere il file Unit \"" + unit + "\": è una cartella, non un file\n");
+}
+
+void TestLessonCheck::findsEncodingFaults()
+{
+    QTemporaryDir dir;
+    // A Unit file in the table's code page (850) with accented letters matches
+    // the decoded code.
+    QByteArray unit;
+    QVERIFY(CodePage(850).encode(QStringLiteral("// perché\r\n"), &unit));
+    QVERIFY(LessonCheck::checkFile(makeLesson(dir, {step("0", "1", "// perché")}, unit, 850)).isClean());
+
+    // A byte that the table's code page leaves undefined.
+    DbfWriter writer(DbfWriter::DBase3, 1252);
+    writer.addField("CODICE", 'M', 10);
+    writer.addField("DIDASCALIA", 'C', 20);
+    writer.addField("DESCRIZION", 'M', 10);
+    writer.addField("NUMERORIGA", 'N', 6);
+    writer.addField("LUNGHEZZA", 'N', 6);
+    writer.addRecord({QString(), QByteArray("Caff\x81"), QString(), -1, 0});
+    writer.write(dir.filePath("BYTE.dbf"));
+    writeFile(dir.filePath("BYTE.Pas"), kUnit);
+    QCOMPARE(LessonCheck::checkFile(dir.filePath("BYTE.dbf")).toText(),
+             QStringLiteral("passo 1: DIDASCALIA contiene byte che la codifica 1252 non rappresenta (mostrati come \uFFFD)\n"));
+
+    // A source still to be built: text the code page cannot hold, and a
+    // Ctrl+Z that would end a dBASE III memo.
+    writeFile(dir.filePath("SORG.Pas"), kUnit);
+    writeFile(dir.filePath("SORG.lesson"), "codifica: 1252\n\n=== passo 1\ndidascalia: Omega \xce\xa9\nriga: -1\n"
+                                           "lunghezza: 0\ndescrizione:\n\\ prima\\x1adopo\n");
+    QCOMPARE(LessonCheck::checkFile(dir.filePath("SORG.lesson")).toText(),
+             QStringLiteral("passo 1: DIDASCALIA contiene \"Ω\", che la codifica 1252 non rappresenta\n"
+                            "passo 1: DESCRIZION contiene un Ctrl+Z, che nel file memo dBASE III chiude il testo\n"));
+}
+
+void TestLessonCheck::checksTablesOfOtherWriters_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("codePage"); // of the Unit file written beside it; 0 for UTF-8
+    QTest::addColumn<QString>("memoSuffix");
+    QTest::newRow("dBASE III+ 437") << "py_db3_cp437" << 437 << "dbt";
+    QTest::newRow("dBASE III+ 1252") << "py_db3_cp1252" << 1252 << "dbt";
+    QTest::newRow("dBASE III+ UTF-8") << "py_db3_utf8" << 0 << "dbt";
+    QTest::newRow("FoxPro 850") << "py_fp_cp850" << 850 << "fpt";
+    QTest::newRow("Visual FoxPro 1252") << "py_vfp_cp1252" << 1252 << "fpt";
+}
+
+void TestLessonCheck::checksTablesOfOtherWriters()
+{
+    QFETCH(QString, name);
+    QFETCH(int, codePage);
+    QFETCH(QString, memoSuffix);
+    QTemporaryDir dir;
+    const QString table = dir.filePath(name + ".dbf");
+    QVERIFY(QFile::copy(QStringLiteral(PV_TEST_DATA "/dbf/") + name + ".dbf", table));
+    QVERIFY(QFile::copy(QStringLiteral(PV_TEST_DATA "/dbf/") + name + "." + memoSuffix,
+                        dir.filePath(name + "." + memoSuffix)));
+    // The first step's code stands at lines 12-15 of its Unit file.
+    QString text;
+    for (int i = 0; i < 12; ++i)
+        text += QStringLiteral("// riga %1\r\n").arg(i);
+    text += QStringLiteral("procedure TForm1.Button1Click(Sender: TObject);\r\nbegin\r\n"
+                           "  Label1.Caption := 'Perché sì';\r\nend;\r\n");
+    QByteArray unit;
+    QVERIFY(CodePage(codePage).encode(text, &unit));
+    writeFile(dir.filePath(name + ".Pas"), unit);
+
+    // The deleted record is not a step: the blank NUMERORIGA is on step 3.
+    QCOMPARE(LessonCheck::checkFile(table).toText(),
+             QStringLiteral("passo 3: NUMERORIGA vuoto: il visualizzatore non lo legge come numero intero e segnala "
+                            "un errore\n"));
+
+    // A Unit file whose step lines differ.
+    writeFile(dir.filePath(name + ".Pas"), QByteArray("// altro\r\n").repeated(16));
+    const QList<LessonCheck::Finding> findings = LessonCheck::checkFile(table).findings();
+    QCOMPARE(findings.size(), 2);
+    QCOMPARE(findings.first().step, 1);
+    QCOMPARE(findings.first().kind, QStringLiteral("codice"));
+}
+
+void TestLessonCheck::bundledLessonsAreClean_data()
+{
+    QTest::addColumn<QString>("lesson");
+    for (const char *name : {"LEZ1", "LEZ2"}) {
+        QTest::newRow(qPrintable(QString::fromLatin1(name) + ".dbf")) << QStringLiteral(PV_BINARY_DIR "/bin/") + name + ".dbf";
+        QTest::newRow(qPrintable(QString::fromLatin1(name) + ".lesson"))
+            << QStringLiteral(PV_SOURCE_DIR "/samples/") + name + ".lesson";
+    }
+}
+
+void TestLessonCheck::bundledLessonsAreClean()
+{
+    QFETCH(QString, lesson);
+    QVERIFY2(QFile::exists(lesson), "build the bundled lessons first");
+    const LessonCheck result = LessonCheck::checkFile(lesson);
+    QVERIFY2(result.isClean(), qPrintable(result.toText()));
+}
+
+void TestLessonCheck::toolExitStatusAndJson()
+{
+    QVERIFY2(QFile::exists(tool()), "build the parvolino-lesson target first");
+    QTemporaryDir dir;
+    const QString table = makeLesson(dir, {step("0", "1", "unit Uno;"), step("0", "9", "unit Uno;")}, kUnit);
+    const auto run = [](const QStringList &args, QByteArray *out) {
+        QProcess p;
+        p.start(tool(), args);
+        p.waitForFinished();
+        *out = p.readAllStandardOutput();
+        return p.exitCode();
+    };
+    QByteArray out;
+    QCOMPARE(run({"check", table}, &out), 1);
+    QCOMPARE(QString::fromUtf8(out), LessonCheck::checkFile(table).toText());
+
+    QCOMPARE(run({"check", "--json", table}, &out), 1);
+    const QJsonObject root = QJsonDocument::fromJson(out).object();
+    QCOMPARE(root.value("lezione").toString(), table);
+    QCOMPARE(root.value("unit").toString(), dir.filePath("LEZ.Pas"));
+    const QJsonArray findings = root.value("risultati").toArray();
+    QCOMPARE(findings.size(), 1);
+    QCOMPARE(findings.at(0).toObject().value("passo").toInt(), 2);
+    QCOMPARE(findings.at(0).toObject().value("tipo").toString(), QStringLiteral("intervallo"));
+
+    const QString clean = makeLesson(dir, {step("0", "1", "unit Uno;")}, kUnit);
+    QCOMPARE(run({"check", clean}, &out), 0);
+    QCOMPARE(out, QByteArray());
+
+    QCOMPARE(run({"check", dir.filePath("MANCA.dbf")}, &out), 2);
+    QCOMPARE(run({"check", "--json", dir.filePath("MANCA.dbf")}, &out), 2);
+    QVERIFY(!QJsonDocument::fromJson(out).object().value("errore").toString().isEmpty());
+    writeFile(dir.filePath("rotto.lesson"), "=== passo 1\nchiave: valore\n");
+    QCOMPARE(run({"check", dir.filePath("rotto.lesson")}, &out), 2);
+}
+
+QTEST_GUILESS_MAIN(TestLessonCheck)
+#include "tst_lesson_check.moc"
