@@ -68,13 +68,11 @@ set(CPACK_PACKAGE_NAME parvolino)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "Il gruppo di Parvolino <parvolino@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "viewer for step-by-step programming lessons")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Parvolino shows a programming lesson one step at a time, in floating panels:\n"
-    "the code to insert, a caption and a description of each step, and the lines\n"
-    "of the lesson's Pascal source that the step covers. Lessons are dBASE tables;\n"
-    "a few are bundled, and parvolino-lesson builds new ones from plain text.\n"
-    "The user interface is in Italian.")
-string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
+set(CPACK_PACKAGE_DESCRIPTION "Parvolino shows a programming lesson one step at a time, in floating panels:
+the code to insert, a caption and a description of each step, and the lines
+of the lesson's Pascal source that the step covers. Lessons are dBASE tables;
+a few are bundled, and parvolino-lesson builds new ones from plain text.
+The user interface is in Italian.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -82,11 +82,13 @@ def main_window():
 
 try:
     wid = ax.wait_for(main_window, 20, what="the main window")[0]
-    props = xprop(wid, "WM_CLASS", "_NET_WM_ICON")
+    props = xprop(wid, "WM_CLASS")
     check("WM_CLASS is parvolino, Parvolino", 'WM_CLASS(STRING) = "parvolino", "Parvolino"' in props, props)
-    icon = re.search(r"_NET_WM_ICON\(CARDINAL\) = (\d+), (\d+)", props)
-    check("the main window carries the program's icon", icon is not None and icon.group(1) == icon.group(2)
-          and int(icon.group(1)) in (16, 24, 32, 48, 64, 128, 256), props)
+    # xprop draws each picture of _NET_WM_ICON, headed "Icon (W x H):".
+    icons = subprocess.run(["xprop", "-id", wid, "_NET_WM_ICON"], capture_output=True, text=True).stdout
+    sizes = {(int(w), int(h)) for w, h in re.findall(r"Icon \((\d+) x (\d+)\)", icons)}
+    check("the main window carries the program's icon in its sizes",
+          {(16, 16), (32, 32), (48, 48)} <= sizes, sorted(sizes) or icons[:200])
 
     # The about box is the splash: listed from its first showing on.
     about = ax.wait_for(lambda: [w["node"] for w in ax.windows(app) if w["title"] == "About"] or None, 20,
@@ -104,9 +106,8 @@ try:
     listed = ax.wait_for(lambda: ax.find_all(popup, role="list item", showing=True) or None, 10,
                          what="the pop-up's list")
     names = sorted(n.name for n in listed)
-    check("the pop-up lists the bundled lessons beside the installed viewer",
-          names == sorted(n + ".dbf" for n in lessons), names)
-    first = [n for n in listed if n.name == lessons[0] + ".dbf"]
+    check("the pop-up lists the bundled lessons beside the installed viewer", names == lessons, names)
+    first = [n for n in listed if n.name == lessons[0]]
     if first:
         x, y, w, h = ax.extents(first[0])
         subprocess.run(["xdotool", "mousemove", str(x + w // 2), str(y + h // 2), "click", "--repeat", "2",

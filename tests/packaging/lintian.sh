@@ -4,4 +4,4 @@
 set -euo pipefail
 debs=("$1"/package-test/parvolino_*.deb)
 [[ -f ${debs[0]} ]] || { echo "no package: run packaging_deb first" >&2; exit 1; }
-lintian --fail-on error --no-tag-display-limit "${debs[0]}"
+lintian --fail-on error --display-info --tag-display-limit 0 "${debs[0]}"
