@@ -9,6 +9,8 @@
 #include "TScreen.h"
 #include "frm_main.h"
 
+#include <QCoreApplication>
+
 TFRMABOUT *FRMABOUT = nullptr;
 
 namespace {
@@ -57,6 +59,8 @@ TFRMABOUT::TFRMABOUT(QWidget *parent)
     BitBtn1->setKind(TBitBtn::bkOK);
     BitBtn1->OnClick = [this](QObject *s) { BitBtn1Click(s); };
     BitBtn1->setFocus();
+    // The version, the package's, is told to screen readers; the box shows none.
+    setAccessibleDescription(QStringLiteral("Parvolino %1").arg(QCoreApplication::applicationVersion()));
     TApplication::dispatch([this] { FormCreate(this); });
 }
 

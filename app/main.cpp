@@ -1,3 +1,4 @@
+#include "DesktopIdentity.h"
 #include "FRM_OPEN.h"
 #include "PlatformSetup.h"
 #include "TApplication.h"
@@ -14,6 +15,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Parvolino"));
     QApplication::setOrganizationName(QStringLiteral("Parvolino"));
+    DesktopIdentity::apply();
     // The program ends by its exit command only, never because a pop-up hid.
     QApplication::setQuitOnLastWindowClosed(false);
 

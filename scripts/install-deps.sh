@@ -18,6 +18,9 @@ packages=(
   dbus-daemon dbus-x11 at-spi2-core python3 python3-pyatspi gir1.2-atspi-2.0 python3-gi
   # setpriv, with which tests run as root check file permissions as another user
   util-linux
+  # the Debian package: its dependencies computed from the binaries, and the
+  # checks of the package, its desktop entry and its AppStream metainfo
+  dpkg-dev desktop-file-utils appstream lintian
 )
 
 missing=()

@@ -1,9 +1,9 @@
 #include "SafeFileWriter.h"
 
 #include "EInOutError.h"
+#include "PrivateFolder.h"
 #include "SystemErrorText.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -150,8 +150,8 @@ void syncFolder(const QByteArray &folder)
 QString keepCopy(const QString &fileName, const QByteArray &bytes)
 {
     const QString folder = SafeFileWriter::backupFolder();
-    if (!QDir().mkpath(folder)) {
-        errno = EACCES;
+    if (const int error = PrivateFolder::make(folder)) {
+        errno = error;
         return {};
     }
     QByteArray pattern = QFile::encodeName(folder + QLatin1Char('/') + fileName) + ".XXXXXX";

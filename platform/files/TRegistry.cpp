@@ -2,6 +2,7 @@
 
 #include "ERegistryException.h"
 #include "IniTextFormat.h"
+#include "PrivateFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -75,24 +76,6 @@ QString reasonFor(int error)
         QStringLiteral("Impossibile salvare le impostazioni in %1: %2").arg(native(fileName), reason));
 }
 
-// Creates the folder and those above it that are missing: 0, or the error.
-int makeFolders(const QByteArray &folder)
-{
-    struct stat st{};
-    if (::stat(folder.constData(), &st) == 0)
-        return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
-    if (errno != ENOENT)
-        return errno;
-    const qsizetype slash = folder.lastIndexOf('/');
-    if (slash > 0) {
-        if (const int error = makeFolders(folder.left(slash)))
-            return error;
-    }
-    if (::mkdir(folder.constData(), 0777) != 0 && errno != EEXIST)
-        return errno;
-    return 0;
-}
-
 // Replaces the file with bytes, whole or not at all: a temporary file beside
 // it is written, flushed to disk and renamed over it. A file that its owner
 // made read-only is left alone.
@@ -108,7 +91,7 @@ void writeFile(const QString &fileName, const QByteArray &bytes)
     if (exists && ::access(target.constData(), W_OK) != 0)
         cannotSave(fileName, QStringLiteral("il file non si può modificare (%1)").arg(reasonFor(errno)));
     if (!exists) {
-        if (const int error = makeFolders(folder)) {
+        if (const int error = PrivateFolder::make(QFile::decodeName(folder))) {
             cannotSave(fileName, QStringLiteral("la cartella %1 non si può creare (%2)")
                                      .arg(native(info.absolutePath()), reasonFor(error)));
         }

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 class TestRegistry : public QObject
@@ -21,6 +22,7 @@ private slots:
     void init();
     void cleanup();
     void defaultStoreIsInTestFolder();
+    void newSettingsFolderIsTheUsersOnly();
     void writeThenRead_data();
     void writeThenRead();
     void emptySectionIsTheKeyItself();
@@ -91,6 +93,22 @@ void TestRegistry::defaultStoreIsInTestFolder()
     // Test mode moves the store away from the user's real settings.
     QVERIFY2(m_file.contains(QLatin1String("/.qttest/")), qPrintable(m_file));
     QVERIFY(m_file.endsWith(QLatin1String(".conf")));
+}
+
+void TestRegistry::newSettingsFolderIsTheUsersOnly()
+{
+    // The first save makes the program's settings folder, for its user alone.
+    QVERIFY(QDir(folder()).removeRecursively());
+    const mode_t mask = ::umask(022);
+    {
+        TRegistry reg;
+        reg.OpenKey(QStringLiteral("Software\\VP"));
+        reg.WriteString(QStringLiteral("PNL_UNIT"), QStringLiteral("Height"), QStringLiteral("270"));
+    }
+    ::umask(mask);
+    struct stat st{};
+    QCOMPARE(::stat(QFile::encodeName(folder()).constData(), &st), 0);
+    QCOMPARE(st.st_mode & 07777, mode_t(0700));
 }
 
 void TestRegistry::writeThenRead_data()

@@ -286,6 +286,10 @@ void TestSafeFileWriter::failedWriteInPlaceKeepsCopy()
     QCOMPARE(QFileInfo(copy).absolutePath(), QDir(SafeFileWriter::backupFolder()).absolutePath());
     QCOMPARE(readFile(copy), QByteArray("earlier"));
     QCOMPARE(backups().size(), 1);
+    // The data folder the copy went to was made for the user alone.
+    struct stat st{};
+    QCOMPARE(::stat(QFile::encodeName(SafeFileWriter::backupFolder()).constData(), &st), 0);
+    QCOMPARE(st.st_mode & 07777, mode_t(0700));
 }
 
 // A save killed part-way leaves its temporary file, recognisable by its name;

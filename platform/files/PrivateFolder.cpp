@@ -1,0 +1,31 @@
+#include "PrivateFolder.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <sys/stat.h>
+
+namespace {
+int makeFolders(const QByteArray &folder)
+{
+    struct stat st{};
+    if (::stat(folder.constData(), &st) == 0)
+        return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+    if (errno != ENOENT)
+        return errno;
+    const qsizetype slash = folder.lastIndexOf('/');
+    if (slash > 0) {
+        if (const int error = makeFolders(folder.left(slash)))
+            return error;
+    }
+    if (::mkdir(folder.constData(), 0700) != 0 && errno != EEXIST)
+        return errno;
+    return 0;
+}
+} // namespace
+
+int PrivateFolder::make(const QString &path)
+{
+    return makeFolders(QFile::encodeName(QFileInfo(path).absoluteFilePath()));
+}
