@@ -54,6 +54,29 @@ def program_windows(pid):
                               capture_output=True, text=True).stdout.split())
 
 
+def foreign_windows(pid):
+    """Visible windows that carry a process id other than pid (openbox's own carry none)."""
+    out = []
+    for w in subprocess.run(["xdotool", "search", "--onlyvisible", "--name", ""],
+                            capture_output=True, text=True).stdout.split():
+        prop = subprocess.run(["xprop", "-id", w, "_NET_WM_PID"], capture_output=True, text=True).stdout
+        if "=" in prop and int(prop.split("=")[1]) != pid:
+            out.append((w, prop.strip()))
+    return out
+
+
+def active_window():
+    return subprocess.run(["xdotool", "getactivewindow"], capture_output=True, text=True).stdout.strip()
+
+
+def comes_true(fn, timeout=10):
+    try:
+        ax.wait_for(lambda: [True] if fn() else None, timeout)
+        return True
+    except ax.AxError:
+        return False
+
+
 home = tempfile.mkdtemp(prefix="parvolino-e2e-")
 env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(home, "config"), HOME=home)
 first = copy_lesson("LEZ1", os.path.join(home, "altra cartella"), "lez1.PAS")
@@ -71,6 +94,14 @@ try:
     unit_rows = [n for n in ax.find_all(app, role="list item") if "unit Unit1" in (n.name or "")]
     check("the lesson's Unit file beside it is listed", bool(unit_rows))
     windows_before = program_windows(proc.pid)
+    strip = [w for w in windows_before
+             if '"Main' in subprocess.run(["xprop", "-id", w, "_NET_WM_NAME"], capture_output=True,
+                                          text=True).stdout]
+    check("the strip is found", len(strip) == 1,
+          [subprocess.run(["xprop", "-id", w, "_NET_WM_NAME"], capture_output=True, text=True).stdout
+           for w in windows_before])
+    # The strip sent to the task bar: the hand-over must bring it back to the front.
+    subprocess.run(["xdotool", "windowminimize", "--sync", strip[0]], check=True)
 
     start = time.time()
     later = subprocess.run([exe, second], env=env, cwd="/", capture_output=True, text=True, timeout=60)
@@ -78,10 +109,14 @@ try:
           (later.returncode, later.stderr))
     check("the running program shows the handed-over lesson",
           wait_labels(app, ["1 di 15", "LEZ2.dbf "]), labels(app))
+    check("the strip comes to the front, active",
+          comes_true(lambda: active_window() == strip[0] and strip[0] in program_windows(proc.pid)),
+          (active_window(), strip[0]))
     viewers = [a for a in ax.apps() if a.name == "Parvolino"]
     check("only one viewer runs", len(viewers) == 1, len(viewers))
-    check("no second set of windows", program_windows(proc.pid) == windows_before,
-          (windows_before, program_windows(proc.pid)))
+    others = foreign_windows(proc.pid)
+    check("no window of another program, the first one's windows all still there",
+          not others and windows_before <= program_windows(proc.pid), others)
 
     proc.terminate()
     proc.wait(timeout=20)
