@@ -20,11 +20,11 @@ constexpr int ProbeTimeoutMs = 1000;
 constexpr qint64 LongestRequest = 64 * 1024;
 const char Receipt[] = "ok\n";
 
-// The folder of /tmp for uid: made with mode 0700, or accepted when it is a
+// The folder in tmp for uid: made with mode 0700, or accepted when it is a
 // real folder owned by uid that nobody else may enter.
-QString privateTmpFolder(uint uid)
+QString privateTmpFolder(const QString &tmp, uint uid)
 {
-    const QString folder = QStringLiteral("/tmp/parvolino-%1").arg(uid);
+    const QString folder = QDir(tmp).filePath(QStringLiteral("parvolino-%1").arg(uid));
     const QByteArray native = QFile::encodeName(folder);
     if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
         return QString();
@@ -55,11 +55,12 @@ QString RunningInstance::displayTag(const QString &display)
     return tag.isEmpty() ? QStringLiteral("nessuno") : tag;
 }
 
-QString RunningInstance::socketPath(const QString &runtimeDir, const QString &display, uint uid)
+QString RunningInstance::socketPath(const QString &runtimeDir, const QString &display, uint uid,
+                                   const QString &tmp)
 {
     QString folder = runtimeDir;
     if (folder.isEmpty() || !QFileInfo(folder).isAbsolute())
-        folder = privateTmpFolder(uid);
+        folder = privateTmpFolder(tmp, uid);
     if (folder.isEmpty())
         return QString();
     return QDir(folder).filePath(QStringLiteral("parvolino-%1.sock").arg(displayTag(display)));

@@ -24,8 +24,9 @@ public:
     // folder of /tmp named after the uid that only the user may enter. Empty
     // when no such folder can be had safely.
     static QString socketPath();
-    // The same, from given surroundings (runtimeDir empty: the /tmp folder).
-    static QString socketPath(const QString &runtimeDir, const QString &display, uint uid);
+    // The same, from given surroundings (runtimeDir empty: the folder in tmp).
+    static QString socketPath(const QString &runtimeDir, const QString &display, uint uid,
+                              const QString &tmp = QStringLiteral("/tmp"));
     // The display's name as it may stand in a file name: ":0.0" gives "0.0".
     static QString displayTag(const QString &display);
 

@@ -107,18 +107,22 @@ void TestLessonLaunch::socketPathPerRuntimeFolderAndDisplay()
 void TestLessonLaunch::socketFolderInTmpWithoutRuntimeFolder()
 {
     const uint uid = uint(::getuid());
-    const QString path = RunningInstance::socketPath(QString(), QStringLiteral(":5"), uid);
+    const QString tmp = m_runtime->path();
+    const QString path = RunningInstance::socketPath(QString(), QStringLiteral(":5"), uid, tmp);
     QVERIFY(!path.isEmpty());
     const QString folder = QFileInfo(path).absolutePath();
-    QCOMPARE(folder, QStringLiteral("/tmp/parvolino-%1").arg(uid));
+    QCOMPARE(folder, tmp + QStringLiteral("/parvolino-%1").arg(uid));
     struct stat st {};
     QCOMPARE(::lstat(QFile::encodeName(folder).constData(), &st), 0);
     QCOMPARE(st.st_mode & 0777, mode_t(0700));
     QCOMPARE(st.st_uid, uid_t(uid));
     // A folder of that name that others may enter is not used.
     QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
-    QVERIFY(RunningInstance::socketPath(QString(), QStringLiteral(":5"), uid).isEmpty());
-    QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0700) == 0);
+    QVERIFY(RunningInstance::socketPath(QString(), QStringLiteral(":5"), uid, tmp).isEmpty());
+    // Nor a link of that name, wherever it leads.
+    QVERIFY(QDir(folder).removeRecursively());
+    QVERIFY(QFile::link(tmp, folder));
+    QVERIFY(RunningInstance::socketPath(QString(), QStringLiteral(":5"), uid, tmp).isEmpty());
 }
 
 void TestLessonLaunch::noRunningProgramTakesNothing()

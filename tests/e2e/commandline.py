@@ -135,6 +135,7 @@ finally:
     if proc is not None and proc.poll() is None:
         proc.kill()
     wm.terminate()
+    shutil.rmtree(home, ignore_errors=True)
 
 print("%d passed, %d failed" % (passed, failed))
 sys.exit(1 if failed else 0)
