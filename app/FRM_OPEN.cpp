@@ -1,6 +1,7 @@
 #include "FRM_OPEN.h"
 
 #include "Fonts.h"
+#include "LessonOpener.h"
 #include "TAlign.h"
 #include "PopupZoom.h"
 #include "TApplication.h"
@@ -62,19 +63,7 @@ void TFRMOPEN::OpenFClick(QObject *)
     const QString fileName = openf->FileName();
     if (fileName.isEmpty())
         return;
-    Form1->Table1->Close();
-    Form1->Table1->setDatabaseName(openf->Directory());
-    // Only "/" separates folders here: a lesson may be called "Lez:1.dbf" or
-    // "Lez\1.dbf", and the whole of that is its name.
-    const QString name = fileName.mid(fileName.lastIndexOf(QLatin1Char('/')) + 1);
-    Form1->Table1->setTableName(name);
-    Form1->Table1->Open();
-    Form1->SJ->setPanelText(0, QString());
-    Form1->Memo1->clearQuietly();
-    Form1->Memo1->setModified(false);
-    Form1->PB->setCaption(QStringLiteral("1 di %1").arg(Form1->Table1->RecordCount()));
-    Form1->PN->setCaption(name + QLatin1Char(' '));
-    Form1->LoadUnitFile(fileName.left(fileName.size() - 3) + QStringLiteral("Pas"));
+    LessonOpener::open(openf->Directory(), fileName);
     Close();
 }
 

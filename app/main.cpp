@@ -1,6 +1,9 @@
+#include "CommandLine.h"
 #include "DesktopIdentity.h"
 #include "FRM_OPEN.h"
+#include "LessonLauncher.h"
 #include "PlatformSetup.h"
+#include "RunningInstance.h"
 #include "TApplication.h"
 #include "TerminationSignals.h"
 #include "frm_about.h"
@@ -11,6 +14,11 @@
 
 int main(int argc, char **argv)
 {
+    // --help, --version and a wrong command line need no display.
+    const CommandLine commandLine = CommandLine::parse(argc, argv);
+    if (commandLine.action() != CommandLine::Run)
+        return commandLine.finish();
+
     PlatformSetup::beforeApplication();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Parvolino"));
@@ -18,6 +26,11 @@ int main(int argc, char **argv)
     DesktopIdentity::apply();
     // The program ends by its exit command only, never because a pop-up hid.
     QApplication::setQuitOnLastWindowClosed(false);
+
+    // A lesson for the program already running is handed over to it.
+    LessonLauncher launcher(commandLine.lessonPath(), RunningInstance::socketPath());
+    if (!launcher.startHere())
+        return launcher.exitCode();
 
     // The main window comes first: each pop-up copies its background picture.
     new TForm1;
@@ -33,5 +46,6 @@ int main(int argc, char **argv)
     });
 
     Form1->show();
+    launcher.mainWindowShown();
     return app.exec();
 }

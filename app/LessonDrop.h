@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class QMimeData;
+class QWidget;
+
+// Lesson tables dropped from the file manager: a window watched by this
+// filter (and every part of it that takes drops of its own, such as the
+// memos) takes a drag that carries a local file ending in ".dbf", whatever
+// the letter case, and hands the file to the opener. Other drags go on as
+// before.
+class LessonDrop : public QObject
+{
+    Q_OBJECT
+public:
+    using Opener = std::function<void(const QString &path)>;
+
+    explicit LessonDrop(Opener opener, QObject *parent = nullptr);
+
+    // Watches window and its parts.
+    void watch(QWidget *window);
+
+    // The lesson table a drag carries; empty when it carries none.
+    static QString lessonIn(const QMimeData *data);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    Opener m_opener;
+};

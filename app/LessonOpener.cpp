@@ -1,0 +1,50 @@
+#include "LessonOpener.h"
+
+#include "TDBNavigator.h"
+#include "TLabel3DBorder.h"
+#include "TMemo.h"
+#include "TStatusBar.h"
+#include "TTable.h"
+#include "frm_main.h"
+
+#include <QFileInfo>
+
+void LessonOpener::open(const QString &folder, const QString &fileName)
+{
+    Form1->Table1->Close();
+    Form1->Table1->setDatabaseName(folder);
+    // Only "/" separates folders here: a lesson may be called "Lez:1.dbf" or
+    // "Lez\1.dbf", and the whole of that is its name.
+    const QString name = fileName.mid(fileName.lastIndexOf(QLatin1Char('/')) + 1);
+    Form1->Table1->setTableName(name);
+    Form1->Table1->Open();
+    Form1->SJ->setPanelText(0, QString());
+    Form1->Memo1->clearQuietly();
+    Form1->Memo1->setModified(false);
+    Form1->PB->setCaption(QStringLiteral("1 di %1").arg(Form1->Table1->RecordCount()));
+    Form1->PN->setCaption(name + QLatin1Char(' '));
+    Form1->LoadUnitFile(fileName.left(fileName.size() - 3) + QStringLiteral("Pas"));
+}
+
+void LessonOpener::openPath(const QString &path)
+{
+    const QFileInfo info(path);
+    open(info.absolutePath(), info.absoluteFilePath());
+}
+
+void LessonOpener::check(const QString &path)
+{
+    const QFileInfo info(path);
+    TTable table;
+    table.setDatabaseName(info.absolutePath());
+    table.setTableName(info.fileName());
+    table.Open();
+}
+
+void LessonOpener::bringToFront()
+{
+    if (Form1->isMinimized())
+        Form1->showNormal();
+    Form1->raise();
+    Form1->activateWindow();
+}
