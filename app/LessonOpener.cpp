@@ -23,6 +23,7 @@ void LessonOpener::open(const QString &folder, const QString &fileName)
     Form1->Memo1->setModified(false);
     Form1->PB->setCaption(QStringLiteral("1 di %1").arg(Form1->Table1->RecordCount()));
     Form1->PN->setCaption(name + QLatin1Char(' '));
+    Form1->LessonOpened();
     Form1->LoadUnitFile(fileName.left(fileName.size() - 3) + QStringLiteral("Pas"));
 }
 

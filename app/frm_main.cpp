@@ -4,9 +4,12 @@
 #include "EInOutError.h"
 #include "FRM_OPEN.h"
 #include "Fonts.h"
+#include "GoToStep.h"
+#include "LessonNotes.h"
 #include "PanelArrangement.h"
 #include "PopupZoom.h"
 #include "SafeFileWriter.h"
+#include "StepKeys.h"
 #include "StoreProblemReport.h"
 #include "T_VeltoRect.h"
 #include "TApplication.h"
@@ -37,6 +40,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QPainter>
 #include <QScopeGuard>
 
@@ -429,6 +433,13 @@ void TForm1::bindEvents()
     auto *storeProblems = new StoreProblemReport(this);
     for (TVeltoPanel *p : {PNL_CODICE, PNL_UNIT, PNL_DETTAGLI, PNL_MANUALE})
         p->OnStoreProblem = [storeProblems](QObject *, const QString &m) { storeProblems->add(m); };
+    // The go-to-step list (a click on the counter, Ctrl+G) and the
+    // navigator's keys.
+    new GoToStep(this, DBNavigator1, Table1, PB);
+    new StepKeys(this, DBNavigator1);
+    // The notes typed are kept with their lesson.
+    m_notes = new LessonNotes(Memo1, Table1, NotesStore(), this);
+    m_notes->show(QString());
 }
 
 void TForm1::FormCreate(QObject *)
@@ -561,6 +572,7 @@ void TForm1::PlacePanel(TVeltoPanel *Panel, int ALeft, int ATop, int AWidth, int
 
 void TForm1::Esci1Click(QObject *)
 {
+    m_notes->flush();
     Table1->Close();
     for (TVeltoPanel *p : {PNL_DETTAGLI, PNL_CODICE, PNL_UNIT, PNL_MANUALE})
         p->Return();
@@ -625,6 +637,11 @@ void TForm1::LoadUnitFile(const QString &FileName)
     // A Unit file that is not UTF-8 is in the lesson table's code page.
     UnitListing::load(UNIT_, FileName, Table1->codePage());
     FUnitListingIncomplete = false;
+}
+
+void TForm1::LessonOpened()
+{
+    m_notes->show(QFileInfo(Table1->filePath()).absoluteFilePath());
 }
 
 void TForm1::DBNavigator1Click(QObject *, TNavigateBtn)

@@ -5,6 +5,7 @@
 
 #include <QImage>
 
+class LessonNotes;
 class QAction;
 class TDBMemo;
 class TDBText;
@@ -88,6 +89,8 @@ public:
     bool FShownOnce = false;
 
     void LoadUnitFile(const QString &FileName);
+    // Called once a lesson has been opened: shows its kept notes.
+    void LessonOpened();
 
     void FormCreate(QObject *Sender);
     void FormResize(QObject *Sender);
@@ -126,6 +129,7 @@ protected:
 private:
     // The last Unit file could not be read whole (and this was reported).
     bool FUnitListingIncomplete = false;
+    LessonNotes *m_notes = nullptr;
 
     void HighlightUnitLines();
     void SaveNotes(const QString &fileName);

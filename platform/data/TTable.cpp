@@ -220,6 +220,16 @@ void TTable::Prior()
     moveTo(m_recNo - 1);
 }
 
+void TTable::setRecNo(int value)
+{
+    if (!Active() || RecordCount() == 0)
+        return;
+    const int index = qBound(0, value - 1, RecordCount() - 1);
+    m_bof = false;
+    m_eof = false;
+    moveTo(index);
+}
+
 TField *TTable::fieldObject(int column)
 {
     const QString name = m_data->fieldName(column);
@@ -250,6 +260,21 @@ TField &TTable::FieldByName(const QString &name)
     if (!field)
         throw EDatabaseError(QStringLiteral("%1: Field '%2' not found").arg(m_tableName, name));
     return *field;
+}
+
+QStringList TTable::FieldTexts(const QString &name) const
+{
+    if (!Active())
+        throw EDatabaseError(QStringLiteral("%1: Cannot perform this operation on a closed dataset").arg(m_tableName));
+    const int column = m_data->fieldIndex(name);
+    if (column < 0)
+        throw EDatabaseError(QStringLiteral("%1: Field '%2' not found").arg(m_tableName, name));
+    QStringList texts;
+    const int count = m_data->recordCount();
+    texts.reserve(count);
+    for (int i = 0; i < count; ++i)
+        texts << m_data->text(i, column);
+    return texts;
 }
 
 QStringList TTable::FieldNames() const

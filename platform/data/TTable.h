@@ -48,6 +48,9 @@ public:
     void Prior();
     void Next();
     void Last();
+    // Moves to record `value` (counted from 1), kept within the table; does
+    // nothing while the table is closed or empty.
+    void setRecNo(int value);
     bool Bof() const { return m_bof; }
     bool Eof() const { return m_eof; }
 
@@ -57,6 +60,9 @@ public:
     // nullptr when the table is closed or has no such field.
     TField *FindField(const QString &name);
     QStringList FieldNames() const;
+    // The text of field `name` in every record, in record order, read without
+    // moving. Throws EDatabaseError like FieldByName.
+    QStringList FieldTexts(const QString &name) const;
 
     // The file that Open reads: DatabaseName and TableName joined.
     QString filePath() const;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FRM_OPEN.h"
+#include "NotesStore.h"
 #include "frm_about.h"
 #include "frm_main.h"
 #include "frmh.h"
@@ -14,6 +15,7 @@
 #include "TListBox.h"
 #include "Velto_Panel.h"
 
+#include <QDir>
 #include <QStandardPaths>
 
 // The program's four windows, created in the program's order (the main window
@@ -27,6 +29,9 @@ public:
     ProgramWindowsOf()
     {
         QStandardPaths::setTestModeEnabled(true);
+        // No notes kept by an earlier test.
+        QDir(NotesStore::defaultFolder()).removeRecursively();
+        QFile::remove(NotesStore::defaultFolder());
         main = new MainWindow;
         open = new TFRMOPEN;
         about = new TFRMABOUT;

@@ -39,6 +39,9 @@ private slots:
     void missingField();
     void movesAndSignals();
     void closeAndReopen();
+    void setRecNo_data();
+    void setRecNo();
+    void fieldTextsWithoutMoving();
     void allRecordsDeleted();
 };
 
@@ -630,6 +633,54 @@ void TestDbfReader::movesAndSignals()
     QCOMPARE(active.count(), 2);
     QCOMPARE(record.count(), 6);
     QCOMPARE(table.RecNo(), 0);
+}
+
+void TestDbfReader::setRecNo_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<int>("recNo");
+    QTest::addColumn<int>("changes");
+    QTest::newRow("forward") << 1 << 3 << 3 << 1;
+    QTest::newRow("back") << 3 << 2 << 2 << 1;
+    QTest::newRow("same record") << 2 << 2 << 2 << 0;
+    QTest::newRow("past the end") << 1 << 9 << 3 << 1;
+    QTest::newRow("before the first") << 2 << 0 << 1 << 1;
+}
+
+void TestDbfReader::setRecNo()
+{
+    QFETCH(int, from);
+    QFETCH(int, value);
+    QFETCH(int, recNo);
+    QFETCH(int, changes);
+    TTable table;
+    openFixture(table, "py_db3_cp437.dbf");
+    for (int i = 1; i < from; ++i)
+        table.Next();
+    QSignalSpy record(&table, &TTable::recordChanged);
+    table.setRecNo(value);
+    QCOMPARE(table.RecNo(), recNo);
+    QCOMPARE(record.count(), changes);
+    QCOMPARE(table.FieldByName("DIDASCALIA").AsString(), table.FieldTexts("DIDASCALIA").at(recNo - 1));
+    table.Close();
+    table.setRecNo(2); // nothing while closed
+    QCOMPARE(table.RecNo(), 0);
+}
+
+void TestDbfReader::fieldTextsWithoutMoving()
+{
+    TTable table;
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, table.FieldTexts("DIDASCALIA"));
+    openFixture(table, "py_db3_cp437.dbf");
+    table.Next();
+    QSignalSpy record(&table, &TTable::recordChanged);
+    const QStringList captions = table.FieldTexts("didascalia");
+    QCOMPARE(captions.size(), 3);
+    QCOMPARE(captions.at(1), QStringLiteral("Un passo senza codice"));
+    QCOMPARE(record.count(), 0);
+    QCOMPARE(table.RecNo(), 2);
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, table.FieldTexts("NONCE"));
 }
 
 void TestDbfReader::closeAndReopen()

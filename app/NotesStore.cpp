@@ -1,0 +1,67 @@
+#include "NotesStore.h"
+
+#include "SafeFileWriter.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace {
+constexpr QFile::Permissions kPrivateFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+// Notes are typed by hand; a file far larger than that is not ours to show.
+constexpr qint64 kLargestNotes = 64 * 1024 * 1024;
+} // namespace
+
+NotesStore::NotesStore(const QString &folder)
+    : m_folder(folder)
+{
+}
+
+QString NotesStore::defaultFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/note");
+}
+
+QString NotesStore::fileFor(const QString &lesson) const
+{
+    if (lesson.isEmpty())
+        return m_folder + QStringLiteral("/senza-lezione.txt");
+    // The path itself may hold any character, "/" included: its digest names
+    // the file.
+    const QByteArray digest = QCryptographicHash::hash(lesson.toUtf8(), QCryptographicHash::Sha1).toHex();
+    return m_folder + QLatin1Char('/') + QString::fromLatin1(digest) + QStringLiteral(".txt");
+}
+
+QString NotesStore::load(const QString &lesson) const
+{
+    QFile file(fileFor(lesson));
+    if (!QFileInfo(file).isFile() || file.size() > kLargestNotes || !file.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(file.readAll());
+}
+
+void NotesStore::save(const QString &lesson, const QString &text) const
+{
+    makeFolder();
+    SafeFileWriter::write(fileFor(lesson), text.toUtf8());
+}
+
+void NotesStore::makeFolder() const
+{
+    // Each missing folder on the way is made private to the user; folders
+    // that already exist keep their permissions.
+    const QString path = QDir::cleanPath(m_folder);
+    QDir dir;
+    qsizetype from = 1;
+    while (true) {
+        const qsizetype slash = path.indexOf(QLatin1Char('/'), from);
+        const QString part = slash < 0 ? path : path.left(slash);
+        if (!QFileInfo::exists(part))
+            dir.mkdir(part, kPrivateFolder);
+        if (slash < 0)
+            break;
+        from = slash + 1;
+    }
+}
