@@ -12,17 +12,7 @@ exe, gui = sys.argv[1], sys.argv[2]
 sys.path.insert(0, gui)
 import ax  # noqa: E402
 
-passed = failed = 0
-
-
-def check(what, ok, detail=""):
-    global passed, failed
-    if ok:
-        passed += 1
-        print("PASS", what)
-    else:
-        failed += 1
-        print("FAIL", what, detail)
+from checks import check, finish  # noqa: E402
 
 
 def copy_lesson(name, folder, unit_name):
@@ -137,5 +127,4 @@ finally:
     wm.terminate()
     shutil.rmtree(home, ignore_errors=True)
 
-print("%d passed, %d failed" % (passed, failed))
-sys.exit(1 if failed else 0)
+finish()

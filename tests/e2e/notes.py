@@ -11,17 +11,7 @@ exe, gui = sys.argv[1], sys.argv[2]
 sys.path.insert(0, gui)
 import ax  # noqa: E402
 
-passed = failed = 0
-
-
-def check(what, ok, detail=""):
-    global passed, failed
-    if ok:
-        passed += 1
-        print("PASS", what)
-    else:
-        failed += 1
-        print("FAIL", what, detail)
+from checks import check, finish  # noqa: E402
 
 
 home = tempfile.mkdtemp(prefix="parvolino-e2e-")
@@ -93,5 +83,4 @@ finally:
         ended(proc)
     wm.terminate()
 
-print("%d passed, %d failed" % (passed, failed))
-sys.exit(1 if failed or not passed else 0)
+finish()

@@ -14,17 +14,7 @@ root, version, gui, src = sys.argv[1:5]
 sys.path.insert(0, gui)
 import ax  # noqa: E402
 
-passed = failed = 0
-
-
-def check(what, ok, detail=""):
-    global passed, failed
-    if ok:
-        passed += 1
-        print("PASS", what)
-    else:
-        failed += 1
-        print("FAIL", what, detail)
+from checks import check, finish  # noqa: E402
 
 
 def inroot(path):
@@ -133,5 +123,4 @@ finally:
     wm.wait()
 
 check("the viewer ends with status 0 on TERM", status == 0, status)
-print("%d passed, %d failed" % (passed, failed))
-sys.exit(1 if failed else 0)
+finish()
