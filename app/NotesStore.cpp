@@ -1,5 +1,6 @@
 #include "NotesStore.h"
 
+#include "PrivateFolder.h"
 #include "SafeFileWriter.h"
 
 #include <QCryptographicHash>
@@ -9,7 +10,6 @@
 #include <QStandardPaths>
 
 namespace {
-constexpr QFile::Permissions kPrivateFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
 // Notes are typed by hand; a file far larger than that is not ours to show.
 constexpr qint64 kLargestNotes = 64 * 1024 * 1024;
 } // namespace
@@ -50,18 +50,7 @@ void NotesStore::save(const QString &lesson, const QString &text) const
 
 void NotesStore::makeFolder() const
 {
-    // Each missing folder on the way is made private to the user; folders
-    // that already exist keep their permissions.
-    const QString path = QDir::cleanPath(m_folder);
-    QDir dir;
-    qsizetype from = 1;
-    while (true) {
-        const qsizetype slash = path.indexOf(QLatin1Char('/'), from);
-        const QString part = slash < 0 ? path : path.left(slash);
-        if (!QFileInfo::exists(part))
-            dir.mkdir(part, kPrivateFolder);
-        if (slash < 0)
-            break;
-        from = slash + 1;
-    }
+    // Each missing folder on the way is made private to the user; a folder
+    // that cannot be made shows in the write's own error.
+    PrivateFolder::make(m_folder);
 }
