@@ -4,7 +4,6 @@
 #include "SafeFileWriter.h"
 
 #include <QCryptographicHash>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
