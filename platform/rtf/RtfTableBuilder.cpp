@@ -6,14 +6,14 @@
 
 namespace {
 
-// Column widths come from twips at 96 pixels per inch; a width outside these
-// bounds is a broken file, not a layout.
+// Column widths in pixels at 96 dots an inch; a width outside these bounds is
+// a broken file, not a layout.
 constexpr int MinColumnPixels = 8;
 constexpr int MaxColumnPixels = 2000;
 
 } // namespace
 
-bool RtfTableBuilder::begin(QTextCursor &cursor, const QList<int> &cellRights)
+bool RtfTableBuilder::begin(QTextCursor &cursor, const QList<int> &cellRights, qreal pixelsPerInch)
 {
     const int columns = int(qBound<qsizetype>(1, cellRights.size(), qsizetype(MaxColumns)));
     if (m_budget < columns)
@@ -31,7 +31,9 @@ bool RtfTableBuilder::begin(QTextCursor &cursor, const QList<int> &cellRights)
         int left = 0;
         for (int i = 0; i < columns; ++i) {
             const int right = cellRights.at(i);
-            const int pixels = qBound(MinColumnPixels, int((qint64(right) - left) / 15), MaxColumnPixels);
+            const qreal scale = pixelsPerInch / 96;
+            const int pixels = qBound(int(MinColumnPixels * scale), int((qint64(right) - left) * pixelsPerInch / 1440),
+                                      int(MaxColumnPixels * scale));
             widths.append(QTextLength(QTextLength::FixedLength, pixels));
             left = right;
         }

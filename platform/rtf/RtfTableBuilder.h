@@ -24,8 +24,9 @@ public:
 
     // Starts a one-row table at the cursor and moves the cursor into its
     // first cell. cellRights are the cells' right edges in twips (\cellx),
-    // which give the column widths. Returns false when the budget is spent.
-    bool begin(QTextCursor &cursor, const QList<int> &cellRights);
+    // which give the column widths at pixelsPerInch. Returns false when the
+    // budget is spent.
+    bool begin(QTextCursor &cursor, const QList<int> &cellRights, qreal pixelsPerInch);
     // \cell: the next content goes to the next cell of the row.
     void endCell() { m_cellPending = true; }
     // \row: the next content goes to the first cell of a new row.

@@ -1,8 +1,10 @@
 #include "TRtfReader.h"
 
 #include <QBuffer>
+#include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
+#include <QScreen>
 #include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -177,9 +179,17 @@ constexpr int MaxUnicodeSkip = 64;
 constexpr int MaxPictureSide = 4000;            // pixels shown
 constexpr qint64 MaxPicturePixels = 16'000'000; // decoded, for the whole document
 
-qreal twipsToPixels(int twips)
+// Text sizes are in points, which Qt turns into pixels at the screen's font
+// resolution (96 dots an inch unless the desktop forces another); measures in
+// twips (1440 an inch) are turned the same way, so indents, tab stops and
+// column widths keep their place next to the text they line up.
+qreal screenPixelsPerInch()
 {
-    return twips / 15.0; // 1440 twips an inch, 96 pixels an inch
+    qreal dpi = 96.0;
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()) && !QCoreApplication::testAttribute(Qt::AA_Use96Dpi))
+        if (const QScreen *screen = QGuiApplication::primaryScreen())
+            dpi = screen->logicalDotsPerInchY();
+    return dpi;
 }
 
 int clampTwips(const RtfTokenizer::Token &token, int low = -MaxTwips)
@@ -222,6 +232,7 @@ void appendSanitized(QString &out, const QString &text)
 TRtfReader::TRtfReader(QTextDocument *document)
     : m_document(document)
     , m_cursor(document)
+    , m_pixelsPerInch(screenPixelsPerInch())
 {
     m_groups.reserve(MaxDepth + 1);
     m_groups.emplace_back(); // the state outside every group
@@ -637,7 +648,7 @@ void TRtfReader::beginContent()
     if (inTable) {
         if (!m_table.isActive()) {
             flushRun();
-            m_table.begin(m_cursor, m_cellRights);
+            m_table.begin(m_cursor, m_cellRights, m_pixelsPerInch);
         } else if (m_table.hasPendingMove()) {
             flushRun();
             if (!m_table.moveToPending(m_cursor) && m_table.isActive())

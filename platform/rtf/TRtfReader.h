@@ -136,11 +136,13 @@ private:
     QTextCharFormat charFormat(const CharState &chars) const;
     QTextBlockFormat blockFormat(const ParaState &para) const;
     QColor colorAt(int index) const;
+    qreal twipsToPixels(int twips) const { return twips * m_pixelsPerInch / 1440; }
 
     QTextDocument *m_document;
     QTextCursor m_cursor;
     RtfTextDecoder m_decoder;
     RtfTableBuilder m_table;
+    qreal m_pixelsPerInch; // the screen's font resolution
 
     std::vector<GroupState> m_groups;
     int m_flattenedDepth = 0;   // groups past MaxDepth still open
