@@ -6,6 +6,8 @@
 #include "Fonts.h"
 #include "GoToStep.h"
 #include "LessonNotes.h"
+#include "LessonReload.h"
+#include "LessonWatcher.h"
 #include "PanelArrangement.h"
 #include "PopupZoom.h"
 #include "SafeFileWriter.h"
@@ -440,6 +442,10 @@ void TForm1::bindEvents()
     // The notes typed are kept with their lesson.
     m_notes = new LessonNotes(Memo1, Table1, NotesStore(), this);
     m_notes->show(QString());
+    // The lesson shown is read again when its files change on the disk; what
+    // cannot be read is said in the status bar.
+    new LessonWatcher(Table1, [] { LessonReload::reload(); }, [this](const QString &m) { SJ->showMessage(m); },
+                      this);
 }
 
 void TForm1::FormCreate(QObject *)

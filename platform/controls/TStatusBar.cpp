@@ -21,6 +21,16 @@ void TStatusBar::addPanel(const TStatusPanel &panel)
 void TStatusBar::setPanelText(int i, const QString &text)
 {
     m_panels[i].Text = text;
+    clearMessage();
+    update();
+}
+
+void TStatusBar::showMessage(const QString &text)
+{
+    if (text == m_message)
+        return;
+    m_message = text;
+    setToolTip(text);
     update();
 }
 
@@ -58,7 +68,22 @@ void TStatusBar::paintEvent(QPaintEvent *)
     QPainter p(this);
     const QColor light = palette().color(QPalette::Light);
     const QColor dark = palette().color(QPalette::Dark);
-    for (int i = 0; i < panelCount(); ++i) {
+    // A message covers the panels before the last, under one bevel.
+    const int covered = m_message.isEmpty() ? 0 : panelCount() - 1;
+    if (covered > 0) {
+        const QRect r = QRect(0, 0, panelRect(covered).left(), height()).adjusted(0, 1, -2, -1);
+        p.setPen(dark);
+        p.drawLine(r.left(), r.bottom(), r.left(), r.top());
+        p.drawLine(r.left(), r.top(), r.right(), r.top());
+        p.setPen(light);
+        p.drawLine(r.right(), r.top(), r.right(), r.bottom());
+        p.drawLine(r.right(), r.bottom(), r.left(), r.bottom());
+        p.setPen(palette().color(QPalette::ButtonText));
+        const QRect textRect = r.adjusted(3, 0, -2, 0);
+        p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
+                   p.fontMetrics().elidedText(m_message, Qt::ElideRight, textRect.width()));
+    }
+    for (int i = covered; i < panelCount(); ++i) {
         const QRect r = panelRect(i).adjusted(0, 1, -2, -1);
         const TStatusPanel &panel = m_panels[i];
         if (panel.Bevel != pbNone) {

@@ -32,6 +32,14 @@ public:
     // The panel under client x, or -1.
     int panelAt(int x) const;
 
+    // A message of the program's own, shown across every panel but the last
+    // (which may serve as a button) in place of their texts, whole in the
+    // tooltip. It gives way to the panels when one of them is given a text,
+    // and on clearMessage.
+    void showMessage(const QString &text);
+    void clearMessage() { showMessage(QString()); }
+    QString message() const { return m_message; }
+
     std::function<void(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)>
         OnMouseDown;
 
@@ -43,4 +51,5 @@ private:
     QRect panelRect(int i) const;
 
     QVector<TStatusPanel> m_panels;
+    QString m_message;
 };

@@ -87,6 +87,34 @@ void TTable::Open()
 {
     if (Active())
         return;
+    m_data = readFiles();
+    for (auto &entry : m_fields)
+        entry.second->m_column = m_data->fieldIndex(entry.second->m_name);
+    m_recNo = m_data->recordCount() > 0 ? 0 : -1;
+    m_bof = true;
+    m_eof = m_data->recordCount() == 0;
+    emit activeChanged(true);
+    emit recordChanged();
+}
+
+void TTable::Refresh()
+{
+    if (!Active())
+        return;
+    // Read whole before anything changes: a table that cannot be read now
+    // (being written, say) leaves the one shown as it was.
+    m_data = readFiles();
+    for (auto &entry : m_fields)
+        entry.second->m_column = m_data->fieldIndex(entry.second->m_name);
+    const int count = m_data->recordCount();
+    m_recNo = count > 0 ? qBound(0, m_recNo, count - 1) : -1;
+    m_bof = count == 0 || (m_bof && m_recNo == 0);
+    m_eof = count == 0 || (m_eof && m_recNo == count - 1);
+    emit recordChanged();
+}
+
+std::unique_ptr<DbfTable> TTable::readFiles() const
+{
     const QString path = filePath();
     if (m_tableType == ttParadox || m_tableType == ttASCII)
         throw EDatabaseError(readFailure(path, QStringLiteral("sono lette solo tabelle dBASE e FoxPro")));
@@ -133,15 +161,7 @@ void TTable::Open()
                    + (expected == DbfMemoFile::FoxPro ? QLatin1String(".fpt") : QLatin1String(".dbt"));
     }
 
-    m_data = std::make_unique<DbfTable>(bytes, haveMemo ? &memoBytes : nullptr, path, memoPath, kind);
-
-    for (auto &entry : m_fields)
-        entry.second->m_column = m_data->fieldIndex(entry.second->m_name);
-    m_recNo = m_data->recordCount() > 0 ? 0 : -1;
-    m_bof = true;
-    m_eof = m_data->recordCount() == 0;
-    emit activeChanged(true);
-    emit recordChanged();
+    return std::make_unique<DbfTable>(bytes, haveMemo ? &memoBytes : nullptr, path, memoPath, kind);
 }
 
 void TTable::Close()

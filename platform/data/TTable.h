@@ -37,6 +37,13 @@ public:
     void Open();
     // Does nothing when the table is closed.
     void Close();
+    // Reads the open table and its memo file again from the disk, staying on
+    // the same record number, or on the last record when fewer remain. The
+    // table stays open throughout (activeChanged is not raised); the displays
+    // follow through recordChanged. Throws EDatabaseError like Open when the
+    // files cannot be read as they are now; the table then keeps what it had.
+    // Does nothing when the table is closed.
+    void Refresh();
     bool Active() const { return m_data != nullptr; }
 
     int RecordCount() const;
@@ -76,6 +83,7 @@ signals:
 private:
     friend class TField;
     void moveTo(int index);
+    std::unique_ptr<DbfTable> readFiles() const;
     TField *fieldObject(int column);
 
     TTableType m_tableType = ttDefault;

@@ -23,6 +23,7 @@ private slots:
     void menuPositionsCountSeparators();
     void menuColumnsShowPicturesInOneRow();
     void statusBarLastPanelTakesTheRest();
+    void statusBarMessage();
 };
 
 void TestControls::memoCountsBreaksAsTwo_data()
@@ -146,6 +147,30 @@ void TestControls::statusBarLastPanelTakesTheRest()
     QCOMPARE(bar.panelAt(266), 2);
     QCOMPARE(bar.panelAt(267), 3);
     QCOMPARE(bar.panelAt(358), 3);
+}
+
+// A message of the program covers the panels but the last (the notes' "Salva"
+// button stays as it was) and gives way as soon as a panel is given a text.
+void TestControls::statusBarMessage()
+{
+    TStatusBar bar;
+    bar.resize(359, 17);
+    for (int i = 0; i < 4; ++i)
+        bar.addPanel(TStatusPanel{89, i == 3 ? QStringLiteral("Salva") : QStringLiteral("Linee"), pbRaised});
+    const QImage plain = bar.grab().toImage();
+    const QString message = QStringLiteral("Lezione non aggiornata: il file è danneggiato");
+    bar.showMessage(message);
+    QCOMPARE(bar.message(), message);
+    QCOMPARE(bar.toolTip(), message);
+    const QImage shown = bar.grab().toImage();
+    QCOMPARE(shown.copy(267, 0, 92, 17), plain.copy(267, 0, 92, 17));
+    QVERIFY(shown.copy(0, 0, 267, 17) != plain.copy(0, 0, 267, 17));
+
+    bar.setPanelText(0, QStringLiteral("Modificato"));
+    QCOMPARE(bar.message(), QString());
+    QCOMPARE(bar.toolTip(), QString());
+    bar.setPanelText(0, QStringLiteral("Linee"));
+    QCOMPARE(bar.grab().toImage(), plain);
 }
 
 QTEST_MAIN(TestControls)

@@ -43,6 +43,7 @@ private slots:
     void setRecNo();
     void fieldTextsWithoutMoving();
     void allRecordsDeleted();
+    void refreshKeepsTheRecord();
 };
 
 namespace {
@@ -733,6 +734,59 @@ void TestDbfReader::allRecordsDeleted()
     QCOMPARE(table.RecNo(), 0);
     QVERIFY(table.FieldByName("NUMERORIGA").IsNull());
     QCOMPARE(table.FieldByName("CODICE").AsString(), QString());
+}
+
+// Reading the open table again from the disk: the same record number, or the
+// last when fewer remain; a table that cannot be read now leaves the one read
+// before in place. The table stays open throughout.
+void TestDbfReader::refreshKeepsTheRecord()
+{
+    const QByteArray db3 = readAll(fixture("py_db3_cp437.dbf"));
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(writeFile(dir.filePath("LEZ1.dbf"), db3));
+    QVERIFY(QFile::copy(fixture("py_db3_cp437.dbt"), dir.filePath("LEZ1.dbt")));
+    TTable table;
+    table.Refresh(); // closed: nothing to read
+    QVERIFY(!table.Active());
+    table.setDatabaseName(dir.path());
+    table.setTableName("LEZ1.dbf");
+    table.Open();
+    table.Last();
+    QCOMPARE(table.RecNo(), 3);
+    const QString last = table.FieldByName("DIDASCALIA").AsString();
+    TField &caption = table.FieldByName("DIDASCALIA");
+    QSignalSpy active(&table, &TTable::activeChanged);
+    QSignalSpy record(&table, &TTable::recordChanged);
+
+    // Cut short, as while it is being written.
+    QVERIFY(writeFile(dir.filePath("LEZ1.dbf"), db3.left(db3.size() / 2)));
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, table.Refresh());
+    QVERIFY(table.Active());
+    QCOMPARE(table.RecNo(), 3);
+    QCOMPARE(caption.AsString(), last);
+    QCOMPARE(record.count(), 0);
+
+    // The same table again: the same record, shown anew.
+    QVERIFY(writeFile(dir.filePath("LEZ1.dbf"), db3));
+    table.Refresh();
+    QCOMPARE(table.RecNo(), 3);
+    QCOMPARE(caption.AsString(), last);
+    QCOMPARE(record.count(), 1);
+
+    // The last live record deleted: the one before it is now the last.
+    QByteArray fewer = db3;
+    int lastLive = 3;
+    while (fewer.at(kDb3Header + lastLive * kDb3Record) == '*')
+        --lastLive;
+    fewer[kDb3Header + lastLive * kDb3Record] = '*';
+    QVERIFY(writeFile(dir.filePath("LEZ1.dbf"), fewer));
+    table.Refresh();
+    QCOMPARE(table.RecordCount(), 2);
+    QCOMPARE(table.RecNo(), 2);
+    QCOMPARE(caption.AsString(), table.FieldTexts("DIDASCALIA").at(1));
+    QCOMPARE(record.count(), 2);
+    QCOMPARE(active.count(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestDbfReader)

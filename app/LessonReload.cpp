@@ -1,0 +1,26 @@
+#include "LessonReload.h"
+
+#include "TDBMemo.h"
+#include "TDBNavigator.h"
+#include "TTable.h"
+#include "frm_main.h"
+
+#include <QFileInfo>
+
+void LessonReload::reload()
+{
+    TTable *table = Form1->Table1;
+    if (!table->Active())
+        return;
+    table->Refresh();
+    Form1->LoadUnitFile(unitFile(QFileInfo(table->filePath()).absoluteFilePath()));
+    // The description may be the same while the step gained or lost its
+    // code: the colours are set again all the same.
+    Form1->DBMemo1Change(Form1->DBMemo1);
+    Form1->DBNavigator1Click(Form1->DBNavigator1, nbNext);
+}
+
+QString LessonReload::unitFile(const QString &tablePath)
+{
+    return tablePath.left(tablePath.size() - 3) + QStringLiteral("Pas");
+}

@@ -1,0 +1,179 @@
+#include "LessonWatcher.h"
+
+#include "Exception.h"
+#include "TApplication.h"
+#include "TTable.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+
+#include <sys/stat.h>
+
+LessonWatcher::LessonWatcher(TTable *table, std::function<void()> reload,
+                             std::function<void(const QString &)> report, QObject *parent)
+    : QObject(parent)
+    , m_reload(std::move(reload))
+    , m_report(std::move(report))
+    , m_watcher(new QFileSystemWatcher(this))
+{
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, [this] { TApplication::dispatch([this] { attempt(); }); });
+    connect(m_watcher, &QFileSystemWatcher::fileChanged, this, &LessonWatcher::fileChanged);
+    connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, &LessonWatcher::folderChanged);
+    connect(table, &TTable::activeChanged, this, [this, table](bool active) {
+        if (active)
+            start(QFileInfo(table->filePath()).absoluteFilePath());
+        else
+            stop();
+    });
+}
+
+QStringList LessonWatcher::watchedFiles() const
+{
+    return m_watcher->files();
+}
+
+QString LessonWatcher::watchedFolder() const
+{
+    const QStringList folders = m_watcher->directories();
+    return folders.isEmpty() ? QString() : folders.first();
+}
+
+void LessonWatcher::start(const QString &tablePath)
+{
+    stop();
+    m_table = tablePath;
+    m_folder = QFileInfo(tablePath).absolutePath();
+    if (QFileInfo(m_folder).isDir())
+        m_watcher->addPath(m_folder);
+    watchFiles();
+    m_seen = snapshot();
+}
+
+void LessonWatcher::stop()
+{
+    m_timer.stop();
+    const QStringList watched = m_watcher->files() + m_watcher->directories();
+    if (!watched.isEmpty())
+        m_watcher->removePaths(watched);
+    m_table.clear();
+    m_folder.clear();
+    m_seen.clear();
+    m_failures = 0;
+    if (m_reported) {
+        m_reported = false;
+        m_report(QString());
+    }
+}
+
+QStringList LessonWatcher::lessonFiles() const
+{
+    if (m_table.isEmpty())
+        return {};
+    const QFileInfo table(m_table);
+    const QString base = table.completeBaseName();
+    const QString unit = QFileInfo(m_table.left(m_table.size() - 3) + QStringLiteral("Pas")).fileName();
+    // The table is read by the name it was opened with; its memo file and its
+    // Unit file are found whatever their letter case, an exact match first.
+    const QStringList wanted{base + QStringLiteral(".dbt"), base + QStringLiteral(".fpt"), unit};
+    const QStringList entries =
+        QDir(m_folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    QStringList files;
+    if (entries.contains(table.fileName()))
+        files << m_table;
+    for (const QString &name : wanted) {
+        QString found;
+        if (entries.contains(name))
+            found = name;
+        else
+            for (const QString &entry : entries)
+                if (entry.compare(name, Qt::CaseInsensitive) == 0) {
+                    found = entry;
+                    break;
+                }
+        if (!found.isEmpty() && !files.contains(m_folder + QLatin1Char('/') + found))
+            files << m_folder + QLatin1Char('/') + found;
+    }
+    return files;
+}
+
+QByteArray LessonWatcher::snapshot() const
+{
+    QByteArray s;
+    for (const QString &path : lessonFiles()) {
+        struct stat st{};
+        s += QFile::encodeName(path);
+        if (::stat(QFile::encodeName(path).constData(), &st) == 0)
+            s += ' ' + QByteArray::number(quint64(st.st_ino)) + ' ' + QByteArray::number(qint64(st.st_size)) + ' '
+                 + QByteArray::number(qint64(st.st_mtim.tv_sec)) + '.'
+                 + QByteArray::number(qint64(st.st_mtim.tv_nsec)) + ' '
+                 + QByteArray::number(qint64(st.st_ctim.tv_sec)) + '.'
+                 + QByteArray::number(qint64(st.st_ctim.tv_nsec));
+        s += '\n';
+    }
+    return s;
+}
+
+void LessonWatcher::watchFiles()
+{
+    const QStringList watched = m_watcher->files();
+    for (const QString &path : lessonFiles())
+        if (!watched.contains(path))
+            m_watcher->addPath(path);
+}
+
+void LessonWatcher::fileChanged()
+{
+    if (m_table.isEmpty())
+        return;
+    // A file replaced by a rename, or deleted, has left the watch: the new
+    // one is watched as soon as it is there.
+    watchFiles();
+    changed();
+}
+
+void LessonWatcher::folderChanged()
+{
+    if (m_table.isEmpty())
+        return;
+    watchFiles();
+    // Other files of the folder come and go: only the lesson's own count.
+    if (snapshot() != m_seen)
+        changed();
+}
+
+void LessonWatcher::changed()
+{
+    // Each change restarts the wait, and the tries of a failed reading start
+    // over: the files are still being written.
+    m_failures = 0;
+    m_timer.start(kQuietMs);
+}
+
+void LessonWatcher::attempt()
+{
+    if (m_table.isEmpty())
+        return;
+    m_seen = snapshot();
+    watchFiles();
+    try {
+        m_reload();
+    } catch (const Exception &e) {
+        if (m_failures < int(kRetryMs.size())) {
+            m_timer.start(kRetryMs[m_failures++]);
+        } else {
+            m_reported = true;
+            m_report(QStringLiteral("Lezione non aggiornata: %1").arg(e.message()));
+        }
+        emit reloadFailed(e.message());
+        return;
+    }
+    m_failures = 0;
+    if (m_reported) {
+        m_reported = false;
+        m_report(QString());
+    }
+    emit reloaded();
+}
