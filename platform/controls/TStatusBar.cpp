@@ -1,5 +1,6 @@
 #include "TStatusBar.h"
 
+#include "AccessibleStatusBar.h"
 #include "TApplication.h"
 
 #include <QMouseEvent>
@@ -10,6 +11,7 @@ TStatusBar::TStatusBar(QWidget *parent)
 {
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Button);
+    AccessibleStatusBar::install();
 }
 
 void TStatusBar::addPanel(const TStatusPanel &panel)
@@ -20,8 +22,11 @@ void TStatusBar::addPanel(const TStatusPanel &panel)
 
 void TStatusBar::setPanelText(int i, const QString &text)
 {
+    const bool changed = m_panels[i].Text != text;
     m_panels[i].Text = text;
     update();
+    if (changed)
+        AccessibleStatusBar::panelTextChanged(this, i);
 }
 
 void TStatusBar::setPanelWidth(int i, int width)
