@@ -41,8 +41,11 @@ heard = []
 def listen(event):
     try:
         source = event.source
-        where = (source.parent.getRoleName(), source.getIndexInParent()) if source.parent is not None else None
-        heard.append((event.type, source.getRoleName(), source.name, event.detail1, where))
+        role = source.getRoleName()
+        # Where a label stands: the status bar's texts are told apart by their place.
+        where = (source.parent.getRoleName(), source.getIndexInParent()) \
+            if role == "label" and source.parent is not None else None
+        heard.append((event.type, role, source.name, event.detail1, where))
     except GLib.GError:
         pass
 
