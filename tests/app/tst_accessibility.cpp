@@ -116,7 +116,8 @@ void TestAccessibility::message_data()
 {
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("said");
-    QTest::newRow("with caption") << QStringLiteral("La clausola uses") << QStringLiteral("Passo 3 di 12: La clausola uses");
+    QTest::newRow("with caption") << QStringLiteral("La clausola uses")
+                                  << QStringLiteral("Passo 3 di 12: La clausola uses");
     QTest::newRow("blanks around the caption") << QStringLiteral("  uses ") << QStringLiteral("Passo 3 di 12: uses");
     QTest::newRow("no caption") << QString() << QStringLiteral("Passo 3 di 12");
     QTest::newRow("blank caption") << QStringLiteral("   ") << QStringLiteral("Passo 3 di 12");

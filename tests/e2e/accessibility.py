@@ -270,6 +270,29 @@ try:
     check("Ctrl+F10 opens the panel's menu, every entry reached",
           [n.split("\t")[0] for n in panel_menu] == ["Seleziona Tutto ", "Salva", "Tipo di Carattere", "Sfondo"],
           panel_menu)
+
+    # The open-lesson pop-up from the keyboard: F10, its first entry; its list
+    # has the focus, and F6 leaves it (it closes as it loses the focus).
+    def popup_shown():
+        return [w for w in ax.windows(app, showing_only=True) if w["title"] == "Apri lezione"]
+    ax.key("F10")
+    pump(0.5)
+    ax.key("Down")
+    pump(0.3)
+    ax.key("Return")
+    try:
+        ax.wait_for(popup_shown, 10, what="the open-lesson pop-up")
+        lessons = ax.need(app, role="list", name="Lezioni", showing=True)
+        ax.wait_for(lambda: "focused" in ax.states(lessons), 10, what="the lesson list focused")
+        check("F10 then Enter opens the open-lesson pop-up, its list focused", True)
+    except ax.AxError as e:
+        check("F10 then Enter opens the open-lesson pop-up, its list focused", False, e)
+    ax.key("F6")
+    try:
+        ax.wait_for(lambda: not popup_shown(), 10, what="the pop-up closed")
+        check("F6 leaves the open-lesson pop-up", True)
+    except ax.AxError as e:
+        check("F6 leaves the open-lesson pop-up", False, e)
     print("screenshots in", shots)
 finally:
     if proc is not None and proc.poll() is None:
