@@ -31,6 +31,7 @@ TFRMOPEN::TFRMOPEN(QWidget *parent)
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(rect());
     setAlign(Image1, alClient);
+    Image1->setAccessibleName(QStringLiteral("Sfondo"));
 
     openf = new TExplorerBox(this);
     openf->setObjectName(QStringLiteral("openf"));
@@ -44,6 +45,7 @@ TFRMOPEN::TFRMOPEN(QWidget *parent)
     openf->setFont(Fonts::msSansSerif(-11));
     openf->OnDblClick = [this](QObject *s) { OpenFClick(s); };
     setFocusProxy(openf);
+    openf->setAccessibleName(QStringLiteral("Lezioni"));
 
     OnDeactivate = [this](QObject *s) { FormDeactivate(s); };
     OnResize = [this](QObject *) { alignChildren(this, rect()); };

@@ -47,6 +47,8 @@ TFRMABOUT::TFRMABOUT(QWidget *parent)
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(2, 2, 114, 41);
     Image1->setPicture(Artwork::badge());
+    Image1->setAccessibleName(QStringLiteral("Logo di Parvolino"));
+    Image2->setAccessibleName(QStringLiteral("Sfondo"));
     LabelEffect1 = effectLabel(this, "LabelEffect1", QRect(111, 3, 193, 38), -24, QStringLiteral("Parvolino"));
     LabelEffect3 = effectLabel(this, "LabelEffect3", QRect(2, 46, 306, 27), -19,
                                QStringLiteral("Il gruppo di Parvolino"));
@@ -60,6 +62,7 @@ TFRMABOUT::TFRMABOUT(QWidget *parent)
     BitBtn1->OnClick = [this](QObject *s) { BitBtn1Click(s); };
     BitBtn1->setFocus();
     // The version, the package's, is told to screen readers; the box shows none.
+    setAccessibleName(QStringLiteral("Informazioni su Parvolino"));
     setAccessibleDescription(QStringLiteral("Parvolino %1").arg(QCoreApplication::applicationVersion()));
     TApplication::dispatch([this] { FormCreate(this); });
 }

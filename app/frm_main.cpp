@@ -1,16 +1,20 @@
 #include "frm_main.h"
 
+#include "AccessibleNames.h"
 #include "Artwork.h"
 #include "EInOutError.h"
 #include "FRM_OPEN.h"
 #include "Fonts.h"
 #include "GoToStep.h"
+#include "KeyboardCommands.h"
+#include "KeyboardFocusFrame.h"
 #include "LessonNotes.h"
 #include "LessonReload.h"
 #include "LessonWatcher.h"
 #include "PanelArrangement.h"
 #include "PopupZoom.h"
 #include "SafeFileWriter.h"
+#include "StepAnnouncer.h"
 #include "StepKeys.h"
 #include "StoreProblemReport.h"
 #include "T_VeltoRect.h"
@@ -439,6 +443,13 @@ void TForm1::bindEvents()
     // navigator's keys.
     new GoToStep(this, DBNavigator1, Table1, PB);
     new StepKeys(this, DBNavigator1);
+    // Screen readers hear each move and read every control by its Italian name.
+    m_announcer = new StepAnnouncer(this, Table1);
+    AccessibleNames::nameMainWindow(this);
+    // Every command within reach of the keyboard, the focus shown once it moves by keys.
+    new KeyboardCommands(this, BTN_FILE, {PNL_CODICE, PNL_UNIT, PNL_DETTAGLI, PNL_MANUALE},
+                         {DBMemo2, UNIT_, DBMemo1, Memo1});
+    new KeyboardFocusFrame(this);
     // The notes typed are kept with their lesson.
     m_notes = new LessonNotes(Memo1, Table1, NotesStore(), this);
     m_notes->show(QString());
@@ -655,6 +666,7 @@ void TForm1::DBNavigator1Click(QObject *, TNavigateBtn)
     const int recNo = Table1->RecNo();
     const int count = Table1->RecordCount();
     PB->setCaption(QStringLiteral("%1 di %2").arg(recNo).arg(count));
+    m_announcer->announce();
     HighlightUnitLines();
 }
 

@@ -6,6 +6,7 @@
 #include <QImage>
 
 class LessonNotes;
+class StepAnnouncer;
 class QAction;
 class TDBMemo;
 class TDBText;
@@ -130,6 +131,7 @@ private:
     // The last Unit file could not be read whole (and this was reported).
     bool FUnitListingIncomplete = false;
     LessonNotes *m_notes = nullptr;
+    StepAnnouncer *m_announcer = nullptr;
 
     void HighlightUnitLines();
     void SaveNotes(const QString &fileName);

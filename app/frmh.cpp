@@ -29,10 +29,13 @@ TfrmHelp::TfrmHelp(QWidget *parent)
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(rect());
     setAlign(Image1, alClient);
+    Image1->setAccessibleName(QStringLiteral("Sfondo"));
     re = new TRichEdit(this);
     re->setObjectName(QStringLiteral("re"));
     re->setGeometry(121, 92, 185, 89);
     setFocusProxy(re);
+    setAccessibleName(QStringLiteral("Guida"));
+    re->setAccessibleName(QStringLiteral("Testo della guida"));
 
     OnActivate = [this](QObject *s) { FormActivate(s); };
     OnDeactivate = [this](QObject *s) { FormDeactivate(s); };

@@ -1,5 +1,6 @@
 #include "Velto_Panel.h"
 
+#include "AccessibleVeltoPanel.h"
 #include "ERegistryException.h"
 #include "JumpGlyphs.h"
 #include "TApplication.h"
@@ -118,6 +119,7 @@ TVeltoPanel::TVeltoPanel(QWidget *parent, BareTag)
     // Movements without a button pressed clear the menu button's pressed
     // state, so they must reach the panel too.
     setMouseTracking(true);
+    AccessibleVeltoPanel::install();
 }
 
 TVeltoPanel *TVeltoPanel::createBare(QWidget *parent)
@@ -702,6 +704,14 @@ void TVeltoPanel::MenuButtonClick()
     drawParts(MenuPart, false);
 }
 
+void TVeltoPanel::pressButton(TShowElement button)
+{
+    if (button == JumpButton)
+        TApplication::dispatch([this] { JumpButtonClick(); });
+    else if (button == MenuButton)
+        TApplication::dispatch([this] { MenuButtonClick(); });
+}
+
 void TVeltoPanel::JumpButtonClick()
 {
     if (FJumped)
@@ -852,12 +862,15 @@ void TVeltoPanel::Jump()
     FPlaceholder = new QWidget(home);
     FPlaceholder->setObjectName(kPlaceholderName);
     FPlaceholder->setGeometry(0, 0, 0, 0);
+    FPlaceholder->setAccessibleName(QStringLiteral("Posto del pannello %1").arg(Caption()));
     if (home)
         FPlaceholder->show();
 
     FFloatForm = new TForm(nullptr);
     FFloatForm->setBorderStyle(bsNone);
     FFloatForm->setCaption(QString());
+    // Screen readers name the window after the panel it holds.
+    FFloatForm->setAccessibleName(Caption());
     FFloatForm->setClientWidth(width());
     FFloatForm->setClientHeight(height());
     FFloatForm->setFormStyle(fsStayOnTop);

@@ -202,6 +202,9 @@ public:
     // place (the one kept in memory when the last save failed); it keeps its
     // current size. On a panel in its parent it only fires OnFailJump.
     void Return();
+    // Does what a click on the painted jump button (JumpButton) or menu
+    // button (MenuButton) does; for screen readers and keys.
+    void pressButton(TShowElement button);
 
     // The jump and menu buttons' rectangles (L, T, R, B), measured with the
     // frame of the last paint.

@@ -1,11 +1,14 @@
 #include "TImage.h"
 
+#include "AccessibleImage.h"
+
 #include <QPainter>
 
 TImage::TImage(QWidget *parent)
     : QWidget(parent)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    AccessibleImage::install();
 }
 
 void TImage::setPicture(const QImage &picture)

@@ -1,5 +1,7 @@
 #include "TPanel.h"
 
+#include "AccessiblePanel.h"
+
 #include <QChildEvent>
 #include <QCoreApplication>
 #include <QContextMenuEvent>
@@ -34,6 +36,7 @@ TPanel::TPanel(QWidget *parent)
     : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    AccessiblePanel::install();
 }
 
 TPanel::~TPanel()

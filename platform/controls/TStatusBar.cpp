@@ -1,5 +1,6 @@
 #include "TStatusBar.h"
 
+#include "AccessibleStatusBar.h"
 #include "TApplication.h"
 
 #include <QMouseEvent>
@@ -10,6 +11,7 @@ TStatusBar::TStatusBar(QWidget *parent)
 {
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Button);
+    AccessibleStatusBar::install();
 }
 
 void TStatusBar::addPanel(const TStatusPanel &panel)
@@ -20,6 +22,7 @@ void TStatusBar::addPanel(const TStatusPanel &panel)
 
 void TStatusBar::setPanelText(int i, const QString &text)
 {
+    const bool changed = m_panels[i].Text != text;
     m_panels[i].Text = text;
     clearMessage();
     update();
@@ -32,6 +35,8 @@ void TStatusBar::showMessage(const QString &text)
     m_message = text;
     setToolTip(text);
     update();
+    if (changed)
+        AccessibleStatusBar::panelTextChanged(this, i);
 }
 
 void TStatusBar::setPanelWidth(int i, int width)

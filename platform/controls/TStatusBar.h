@@ -13,10 +13,13 @@ struct TStatusPanel
     int Width = 50;
     QString Text;
     TStatusPanelBevel Bevel = pbLowered;
+    // What the panel shows, for screen readers (its text is the value).
+    QString Description;
 };
 
 // A status bar of panels side by side; the last panel takes the rest of the
-// bar. Each panel draws its bevel and its text.
+// bar. Each panel draws its bevel and its text. Screen readers see each panel
+// as a label named with its text (AccessibleStatusBar).
 class TStatusBar : public QWidget
 {
     Q_OBJECT
@@ -29,6 +32,9 @@ public:
     void setPanelText(int i, const QString &text);
     void setPanelWidth(int i, int width);
     void setPanelBevel(int i, TStatusPanelBevel bevel);
+    void setPanelDescription(int i, const QString &description) { m_panels[i].Description = description; }
+    // The panel's place in the bar, in client coordinates.
+    QRect panelRect(int i) const;
     // The panel under client x, or -1.
     int panelAt(int x) const;
 
@@ -48,8 +54,6 @@ protected:
     void mousePressEvent(QMouseEvent *e) override;
 
 private:
-    QRect panelRect(int i) const;
-
     QVector<TStatusPanel> m_panels;
     QString m_message;
 };

@@ -33,7 +33,7 @@ TDBNavigator::TDBNavigator(QWidget *parent)
     : QWidget(parent)
 {
     static const char *const hints[] = {"Primo passo", "Passo precedente", "Passo seguente", "Ultimo passo"};
-    static const char *const names[] = {"First", "Prior", "Next", "Last"};
+    static const char *const names[] = {"Primo passo", "Passo precedente", "Passo successivo", "Ultimo passo"};
     for (int i = 0; i < 4; ++i) {
         auto *b = new QToolButton(this);
         b->setIcon(navigatorGlyph(TNavigateBtn(i)));

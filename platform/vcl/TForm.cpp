@@ -1,4 +1,6 @@
 #include "TForm.h"
+
+#include "AccessibleForm.h"
 #include "ModalWindowStacking.h"
 #include "TApplication.h"
 #include "X11Connection.h"
@@ -17,6 +19,7 @@ TForm::TForm(QWidget *parent)
 {
     applyWindowFlags();
     ModalWindowStacking::install();
+    AccessibleForm::install();
 }
 
 namespace {

@@ -81,15 +81,16 @@ try:
           {(16, 16), (32, 32), (48, 48)} <= sizes, sorted(sizes) or icons[:200])
 
     # The about box is the splash: listed from its first showing on.
-    about = ax.wait_for(lambda: [w["node"] for w in ax.windows(app) if w["title"] == "About"] or None, 20,
-                        what="the about box")[0]
+    # Its title is "About"; screen readers name it in Italian.
+    about = ax.wait_for(lambda: [w["node"] for w in ax.windows(app) if w["title"] == "Informazioni su Parvolino"]
+                        or None, 20, what="the about box")[0]
     check("the about box tells the package's version", about.description == "Parvolino " + version,
           about.description)
 
     # The splash goes, then the toolbar's open button takes a real click.
     button = ax.need(app, role="push button", name="Apri lezione", showing=True, timeout=20)
-    ax.wait_for(lambda: [w for w in ax.windows(app, showing_only=True) if w["title"] == "About"] == [] or None,
-                10, what="the splash to close")
+    ax.wait_for(lambda: [w for w in ax.windows(app, showing_only=True)
+                         if w["title"] == "Informazioni su Parvolino"] == [] or None, 10, what="the splash to close")
     ax.click(button)
     popup = ax.wait_for(lambda: [w["node"] for w in ax.windows(app, showing_only=True)
                                  if w["title"] == "Apri lezione"] or None, 10, what="the open-lesson pop-up")[0]
