@@ -6,7 +6,9 @@
 #include "Fonts.h"
 #include "GoToStep.h"
 #include "LessonNotes.h"
+#include "ListingColouring.h"
 #include "PanelArrangement.h"
+#include "PascalHighlighter.h"
 #include "PopupZoom.h"
 #include "SafeFileWriter.h"
 #include "StepKeys.h"
@@ -437,6 +439,9 @@ void TForm1::bindEvents()
     // navigator's keys.
     new GoToStep(this, DBNavigator1, Table1, PB);
     new StepKeys(this, DBNavigator1);
+    // The code to insert and the unit listing in Pascal's colours.
+    new PascalHighlighter(DBMemo2);
+    new ListingColouring(UNIT_, this);
     // The notes typed are kept with their lesson.
     m_notes = new LessonNotes(Memo1, Table1, NotesStore(), this);
     m_notes->show(QString());

@@ -1,6 +1,7 @@
 #include "PascalLexer.h"
 
 #include <algorithm>
+#include <cstring>
 #include <array>
 #include <string_view>
 
@@ -72,8 +73,17 @@ public:
             i = continueString(0, 0, true, state);
             break;
         }
-        while (i < m_size && state.context == State::Code)
+        while (i < m_size && state.context == State::Code) {
+            if constexpr (!WantTokens) {
+                // Only a few characters can change the State: pass over the
+                // others in a tight loop.
+                while (i < m_size && !changesState(at(i)))
+                    ++i;
+                if (i == m_size)
+                    break;
+            }
             i = code(i, state);
+        }
         return state;
     }
 
@@ -95,12 +105,21 @@ private:
                 m_sink(PascalLexer::Token{start, end - start, kind});
     }
 
+    static bool changesState(char32_t c) { return c < 128 && StateCharacters[c]; }
+
     qsizetype find(qsizetype from, char32_t c) const
     {
-        for (qsizetype i = from; i < m_size; ++i)
-            if (at(i) == c)
-                return i;
-        return -1;
+        if constexpr (sizeof(Char) == 1) {
+            if (from >= m_size)
+                return -1;
+            const void *found = std::memchr(m_text + from, int(c), size_t(m_size - from));
+            return found ? static_cast<const Char *>(found) - m_text : -1;
+        } else {
+            for (qsizetype i = from; i < m_size; ++i)
+                if (at(i) == c)
+                    return i;
+            return -1;
+        }
     }
 
     // Ends the brace comment or directive whose text runs from start (its
@@ -171,7 +190,7 @@ private:
     {
         const char32_t c = at(i);
         if constexpr (!WantTokens) {
-            if (c >= 128 || !StateCharacters[c])
+            if (!changesState(c))
                 return i + 1;
         }
         if (c <= ' ')
