@@ -2,8 +2,11 @@
 // 100,000 and 1,000,000 lines and lessons of 100, 2,000 and 100,000 steps, each
 // opened by the program's main window (Pascal colouring on) in a process of
 // its own, so that each peak memory figure is that case's alone: the kernel's
-// count of the child's largest resident size (wait4's ru_maxrss), checked
-// against the child's own VmHWM.
+// count of the child's largest resident size since it started this program
+// (VmHWM in /proc/self/status, read as the case ends). wait4's ru_maxrss is
+// no good here: Linux carries the high-water mark over exec, so it would
+// count what this process held when it spawned the child (a 100,000-step
+// lesson just written); it is printed beside, for comparison.
 //
 // A listing case loads the Unit file into the listing and draws it, then
 // scrolls to its last line and draws that (the first look at the end works
@@ -317,10 +320,10 @@ int main(int argc, char **argv)
         // The files of a case are not needed by the next one.
         QFile::remove(c.path);
         const double filesMb = double(c.bytes) / 1048576.0;
-        const double peakMb = double(c.result.peakKiB) / 1024.0;
+        const double peakMb = c.result.value("vmhwm") / 1024.0;
         const double limitMb = 2 * filesMb + 40;
         allOk = allOk && c.result.ok;
-        memoryMet = memoryMet && peakMb < limitMb;
+        memoryMet = memoryMet && peakMb < limitMb; // false for a case that printed nothing
         const double open = c.result.value("open");
         const double then = c.result.value(listing ? "end" : "last");
         std::printf("%-8s %9d %9.1f %9.1f ms %9.3f ms %10.1f %10.1f %10.1f%s\n", c.kind, c.size, filesMb, open,
@@ -331,14 +334,14 @@ int main(int argc, char **argv)
         const auto value = [&c](const char *key) { return c.result.value(key); };
         if (std::strcmp(c.kind, "listing") == 0)
             std::printf("listing %7d lines: open+draw %.1f ms, first look at the end %.1f ms, middle %.1f ms, "
-                        "end again %.1f ms; peak %.1f MB (VmHWM %.1f MB)\n",
+                        "end again %.1f ms; peak %.1f MB (ru_maxrss %.1f MB)\n",
                         c.size, value("open"), value("end"), value("middle"), value("end-again"),
-                        c.result.peakKiB / 1024.0, value("vmhwm") / 1024.0);
+                        value("vmhwm") / 1024.0, c.result.peakKiB / 1024.0);
         else
             std::printf("lesson  %7d steps: open+draw %.1f ms, to the last step %.1f ms, back to the first %.1f ms, "
-                        "one step %.2f ms; peak %.1f MB (VmHWM %.1f MB)\n",
+                        "one step %.2f ms; peak %.1f MB (ru_maxrss %.1f MB)\n",
                         c.size, value("open"), value("last"), value("first"), value("step"),
-                        c.result.peakKiB / 1024.0, value("vmhwm") / 1024.0);
+                        value("vmhwm") / 1024.0, c.result.peakKiB / 1024.0);
     }
 
     // Linear growth: from one size to the next (ten times or more), the time
