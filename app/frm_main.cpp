@@ -11,7 +11,9 @@
 #include "LessonNotes.h"
 #include "LessonReload.h"
 #include "LessonWatcher.h"
+#include "ListingColouring.h"
 #include "PanelArrangement.h"
+#include "PascalHighlighter.h"
 #include "PopupZoom.h"
 #include "SafeFileWriter.h"
 #include "StepAnnouncer.h"
@@ -450,6 +452,9 @@ void TForm1::bindEvents()
     new KeyboardCommands(this, BTN_FILE, {PNL_CODICE, PNL_UNIT, PNL_DETTAGLI, PNL_MANUALE},
                          {DBMemo2, UNIT_, DBMemo1, Memo1});
     new KeyboardFocusFrame(this);
+    // The code to insert and the unit listing in Pascal's colours.
+    new PascalHighlighter(DBMemo2);
+    new ListingColouring(UNIT_, this);
     // The notes typed are kept with their lesson.
     m_notes = new LessonNotes(Memo1, Table1, NotesStore(), this);
     m_notes->show(QString());

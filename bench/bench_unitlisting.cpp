@@ -3,9 +3,12 @@
 // a lesson, and a step's lines selected and drawn after a navigator click.
 // Then loads a 6 MB Unit file whose lines end with line feeds alone, which the
 // listing takes as one line, and times a step on it.
+// The listing is coloured as the program colours it (ListingColouring);
+// --plain leaves the colouring out, for comparison.
 // Goals: load under 150 ms, selection under 5 ms (on either file), process
 // under 120 MB.
 
+#include "ListingColouring.h"
 #include "TListBox.h"
 #include "UnitListing.h"
 
@@ -17,6 +20,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <ctime>
 #include <sys/resource.h>
 
@@ -133,7 +138,12 @@ int main(int argc, char *argv[])
         std::printf("Unit file: %d lines, %.1f MB\n", Lines, double(text.size()) / (1024.0 * 1024.0));
     }
 
+    const bool coloured = !(argc > 1 && std::strcmp(argv[1], "--plain") == 0);
+    std::printf("Pascal colouring %s\n", coloured ? "on" : "off");
     TListBox list;
+    std::unique_ptr<ListingColouring> colouring;
+    if (coloured)
+        colouring = std::make_unique<ListingColouring>(&list);
     list.resize(700, 900);
     list.setColor(QColor(0, 0, 255));
     list.setFontColor(Qt::white);

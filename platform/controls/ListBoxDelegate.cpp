@@ -1,5 +1,7 @@
 #include "ListBoxDelegate.h"
 
+#include "ListBoxRowFormats.h"
+
 #include <QPainter>
 #include <QStyleOptionViewItem>
 
@@ -27,7 +29,25 @@ void ListBoxDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
         const int baseline = option.rect.top() + (option.rect.height() - metrics.height()) / 2 + metrics.ascent();
         painter->setPen(option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
         painter->setFont(option.font);
-        painter->drawText(QPoint(option.rect.left() + TextIndent, baseline), text);
+        QList<QTextLayout::FormatRange> formats;
+        if (m_rowFormats && !selected)
+            formats = m_rowFormats->rowFormats(index.row(), text, option.palette.color(group, QPalette::Base));
+        if (formats.isEmpty()) {
+            painter->drawText(QPoint(option.rect.left() + TextIndent, baseline), text);
+        } else {
+            // One line, never wrapped, its baseline where the plain text's is;
+            // what is not formatted keeps the pen's colour.
+            QTextLayout layout(text, option.font, painter->device());
+            QTextOption textOption;
+            textOption.setWrapMode(QTextOption::NoWrap);
+            layout.setTextOption(textOption);
+            layout.setFormats(formats);
+            layout.beginLayout();
+            QTextLine line = layout.createLine();
+            line.setLineWidth(option.rect.width());
+            layout.endLayout();
+            layout.draw(painter, QPointF(option.rect.left() + TextIndent, baseline - line.ascent()));
+        }
     }
 
     if (state & QStyle::State_HasFocus) {

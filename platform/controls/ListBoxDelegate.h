@@ -2,11 +2,14 @@
 
 #include <QAbstractItemDelegate>
 
+class ListBoxRowFormats;
+
 // Draws the rows of a TListBox the plain way a list box does: the text on one
 // line from the row's left edge, the selection as a filled bar, the focused
 // row with a dotted frame. Kept lean, since a full screen of rows is redrawn
 // on every step of a lesson. Draws option.text when the option has a display
-// text, else the item's text.
+// text, else the item's text. With row formats set, an unselected row's text
+// is drawn in the formats they give for it.
 class ListBoxDelegate : public QAbstractItemDelegate
 {
     Q_OBJECT
@@ -16,6 +19,13 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
+    // Where the looks of parts of rows come from; none by default. Not owned.
+    void setRowFormats(ListBoxRowFormats *formats) { m_rowFormats = formats; }
+    ListBoxRowFormats *rowFormats() const { return m_rowFormats; }
+
     // Gap between the row's left edge and its text.
     static constexpr int TextIndent = 2;
+
+private:
+    ListBoxRowFormats *m_rowFormats = nullptr;
 };

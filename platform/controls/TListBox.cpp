@@ -90,6 +90,12 @@ QByteArray TListBox::ItemBytes(int i) const
     return m_model->bytes(i).toByteArray();
 }
 
+QByteArrayView TListBox::itemView(int i) const
+{
+    checkIndex(i);
+    return m_model->bytes(i);
+}
+
 QString TListBox::Item(int i) const
 {
     checkIndex(i);
@@ -166,6 +172,13 @@ void TListBox::setFontColor(const QColor &color)
 {
     m_fontColor = color;
     applyColors();
+}
+
+void TListBox::setRowFormats(ListBoxRowFormats *formats)
+{
+    if (auto *delegate = qobject_cast<ListBoxDelegate *>(itemDelegate()))
+        delegate->setRowFormats(formats);
+    viewport()->update();
 }
 
 void TListBox::applyColors()

@@ -9,6 +9,7 @@
 #include <vector>
 
 class ListBoxModel;
+class ListBoxRowFormats;
 class QItemSelection;
 
 // A list box of 8-bit strings with extended multiple selection, made for long
@@ -58,6 +59,8 @@ public:
     void Add(QByteArrayView head, QByteArrayView tail);
 
     QByteArray ItemBytes(int i) const;
+    // The same bytes without a copy, valid until the items change.
+    QByteArrayView itemView(int i) const;
     // The item as shown, decoded with the list's decoding.
     QString Item(int i) const;
 
@@ -84,6 +87,11 @@ public:
     void setColor(const QColor &color);
     QColor FontColor() const { return m_fontColor; }
     void setFontColor(const QColor &color);
+
+    // Where the looks of parts of unselected rows come from (colouring, for
+    // one); none by default, and nullptr removes it. Not owned: it must
+    // outlive the list or be removed first.
+    void setRowFormats(ListBoxRowFormats *formats);
 
     QRect visualRect(const QModelIndex &index) const override;
     QModelIndex indexAt(const QPoint &point) const override;

@@ -1,5 +1,6 @@
 #include "EListError.h"
 #include "ListBoxDelegate.h"
+#include "ListBoxRowFormats.h"
 #include "TListBox.h"
 
 #include <QApplication>
@@ -11,6 +12,35 @@
 #include <QTest>
 
 #include <memory>
+
+namespace {
+
+// Gives every row it is asked for one range in one colour, and notes what it
+// was asked.
+class OneRange : public ListBoxRowFormats
+{
+public:
+    OneRange(int start, int length, const QColor &colour) : m_start(start), m_length(length), m_colour(colour) {}
+
+    QList<QTextLayout::FormatRange> rowFormats(int row, const QString &, const QColor &background) override
+    {
+        asked << row;
+        backgrounds << background;
+        QTextCharFormat format;
+        format.setForeground(m_colour);
+        return {{m_start, m_length, format}};
+    }
+
+    QList<int> asked;
+    QList<QColor> backgrounds;
+
+private:
+    int m_start;
+    int m_length;
+    QColor m_colour;
+};
+
+} // namespace
 
 class TestListBox : public QObject
 {
@@ -41,6 +71,9 @@ private slots:
     void selectionIsDrawnWhereTheRowIs();
     void rowsDrawnAsTheirWholeLines_data();
     void rowsDrawnAsTheirWholeLines();
+    void rowFormatsLeavePlacesAlone_data();
+    void rowFormatsLeavePlacesAlone();
+    void rowFormatsColourTheirRanges();
 
 private:
     void fill(int count);
@@ -515,6 +548,83 @@ void TestListBox::rowsDrawnAsTheirWholeLines()
     }
     painter.end();
     QCOMPARE(shot, expected);
+}
+
+void TestListBox::rowFormatsLeavePlacesAlone_data()
+{
+    rowsDrawnAsTheirWholeLines_data();
+}
+
+// A row drawn in formats has its characters where the plain row has them:
+// formats that change nothing draw the rows as they were.
+void TestListBox::rowFormatsLeavePlacesAlone()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(bool, utf8);
+    const QList<QByteArray> lines{"{   0} unit Unit1;", line, "{   2}", line.left(90), "{   4} end."};
+    for (const QByteArray &bytes : lines)
+        m_list->Add(bytes);
+    m_list->setUtf8(utf8);
+    m_list->setColor(Qt::white);
+    m_list->setFontColor(Qt::black);
+    m_list->setFocusPolicy(Qt::NoFocus);
+    m_list->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_list.get()));
+    const QImage plain = m_list->viewport()->grab().toImage();
+
+    OneRange same(3, 40, Qt::black);
+    m_list->setRowFormats(&same);
+    const QImage formatted = m_list->viewport()->grab().toImage();
+    m_list->setRowFormats(nullptr);
+    QVERIFY(same.asked.size() >= lines.size());
+    QCOMPARE(formatted, plain);
+}
+
+// The range is drawn in its colour and nothing else is; a selected row keeps
+// the selection's look and is not asked.
+void TestListBox::rowFormatsColourTheirRanges()
+{
+    for (const char *text : {"{   0} alpha beta gamma", "{   1} alpha beta gamma", "{   2} alpha beta gamma"})
+        m_list->Add(QByteArray(text));
+    m_list->setColor(Qt::white);
+    m_list->setFontColor(Qt::black);
+    m_list->setFocusPolicy(Qt::NoFocus);
+    QFont font = m_list->font();
+    font.setStyleStrategy(QFont::NoAntialias);
+    m_list->setFont(font);
+    m_list->setSelected(1, true);
+    OneRange red(13, 4, Qt::red);
+    m_list->setRowFormats(&red);
+    m_list->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_list.get()));
+    const QImage shot = m_list->viewport()->grab().toImage();
+    m_list->setRowFormats(nullptr);
+
+    QVERIFY(!red.asked.isEmpty());
+    QVERIFY(!red.asked.contains(1));
+    QVERIFY(red.asked.contains(0) && red.asked.contains(2));
+    QCOMPARE(red.backgrounds.first(), QColor(Qt::white));
+    const QFontMetrics metrics(font);
+    const QString text = m_list->Item(0);
+    const int from = ListBoxDelegate::TextIndent + metrics.horizontalAdvance(text.left(13));
+    const int to = ListBoxDelegate::TextIndent + metrics.horizontalAdvance(text.left(17));
+    const int h = m_list->ItemHeight();
+    for (int row = 0; row < 3; ++row) {
+        int redInside = 0;
+        int redOutside = 0;
+        for (int y = row * h; y < (row + 1) * h; ++y) {
+            for (int x = 0; x < shot.width(); ++x) {
+                if (QColor(shot.pixel(x, y)) != QColor(Qt::red))
+                    continue;
+                if (x >= from && x < to)
+                    ++redInside;
+                else
+                    ++redOutside;
+            }
+        }
+        QCOMPARE(redOutside, 0);
+        QCOMPARE(redInside > 0, row != 1);
+    }
 }
 
 QTEST_MAIN(TestListBox)

@@ -1,0 +1,3 @@
+#include "ListBoxRowFormats.h"
+
+ListBoxRowFormats::~ListBoxRowFormats() = default;
