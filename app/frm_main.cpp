@@ -6,6 +6,7 @@
 #include "Fonts.h"
 #include "GoToStep.h"
 #include "LessonNotes.h"
+#include "LessonResume.h"
 #include "PanelArrangement.h"
 #include "PopupZoom.h"
 #include "SafeFileWriter.h"
@@ -440,6 +441,8 @@ void TForm1::bindEvents()
     // The notes typed are kept with their lesson.
     m_notes = new LessonNotes(Memo1, Table1, NotesStore(), this);
     m_notes->show(QString());
+    // Each lesson opens at the step it was left at.
+    m_resume = new LessonResume(Table1, DBNavigator1, ResumeStore(), this);
 }
 
 void TForm1::FormCreate(QObject *)
@@ -642,6 +645,16 @@ void TForm1::LoadUnitFile(const QString &FileName)
 void TForm1::LessonOpened()
 {
     m_notes->show(QFileInfo(Table1->filePath()).absoluteFilePath());
+}
+
+void TForm1::LessonLoaded()
+{
+    m_resume->shown(QFileInfo(Table1->filePath()).absoluteFilePath());
+}
+
+void TForm1::ReopenLastLesson()
+{
+    m_resume->reopenLast();
 }
 
 void TForm1::DBNavigator1Click(QObject *, TNavigateBtn)

@@ -6,6 +6,7 @@
 #include <QImage>
 
 class LessonNotes;
+class LessonResume;
 class QAction;
 class TDBMemo;
 class TDBText;
@@ -91,6 +92,11 @@ public:
     void LoadUnitFile(const QString &FileName);
     // Called once a lesson has been opened: shows its kept notes.
     void LessonOpened();
+    // Called once the lesson's Unit file is loaded (or has failed to load):
+    // goes to the lesson's remembered step.
+    void LessonLoaded();
+    // At start-up: opens the lesson open at the last exit, at its step.
+    void ReopenLastLesson();
 
     void FormCreate(QObject *Sender);
     void FormResize(QObject *Sender);
@@ -130,6 +136,7 @@ private:
     // The last Unit file could not be read whole (and this was reported).
     bool FUnitListingIncomplete = false;
     LessonNotes *m_notes = nullptr;
+    LessonResume *m_resume = nullptr;
 
     void HighlightUnitLines();
     void SaveNotes(const QString &fileName);
