@@ -109,6 +109,7 @@ private slots:
     void startReopensTheLastLesson_data();
     void startReopensTheLastLesson();
     void droppedLessonGoesToItsStep();
+    void unreadableUnitFileStillGoesToTheStep();
     void unwritableStoreIsSilent();
 
 private:
@@ -597,6 +598,25 @@ void TestLessonResume::droppedLessonGoesToItsStep()
     QCOMPARE(f->PN->Caption(), QStringLiteral("TRASCINATA.dbf "));
     QCOMPARE(f->PB->Caption(), QStringLiteral("3 di 4"));
     QCOMPARE(f->UNIT_->Selected(2), true);
+}
+
+void TestLessonResume::unreadableUnitFileStillGoesToTheStep()
+{
+    writeLesson(QStringLiteral("LEZA.dbf"), 5);
+    writeLesson(QStringLiteral("LEZB.dbf"), 2);
+    openLesson(QStringLiteral("LEZA.dbf"));
+    click(nbNext, 3);
+    openLesson(QStringLiteral("LEZB.dbf"));
+    // A folder in the Unit file's place: reported once, and the lesson still
+    // shows the step it was left at.
+    QVERIFY(QFile::remove(m_fixture->path(QStringLiteral("LEZA.Pas"))));
+    QVERIFY(QDir().mkdir(m_fixture->path(QStringLiteral("LEZA.Pas"))));
+    ErrorCapture errors;
+    openLesson(QStringLiteral("LEZA.dbf"));
+    QCOMPARE(errors.messages().size(), 1);
+    QVERIFY2(errors.messages().first().contains(QLatin1String("LEZA.Pas")), qPrintable(errors.messages().first()));
+    QCOMPARE(f->PB->Caption(), QStringLiteral("4 di 5"));
+    QCOMPARE(f->DBText1->text(), QStringLiteral("Passo 4"));
 }
 
 void TestLessonResume::unwritableStoreIsSilent()
