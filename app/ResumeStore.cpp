@@ -102,10 +102,20 @@ void ResumeStore::save() const
 {
     // Written so that load() takes it back: the oldest lessons give way while
     // the file would be too large (only very long paths make it so).
-    qsizetype places = m_places.size();
-    QByteArray bytes = contents(places);
-    while (bytes.size() > kLargestFile && places > 0)
-        bytes = contents(--places);
+    QByteArray bytes = contents(m_places.size());
+    if (bytes.size() > kLargestFile) {
+        // The most recent lessons that fit, found by halving.
+        qsizetype fits = 0;
+        qsizetype tooMany = m_places.size();
+        while (tooMany - fits > 1) {
+            const qsizetype middle = (fits + tooMany) / 2;
+            if (contents(middle).size() <= kLargestFile)
+                fits = middle;
+            else
+                tooMany = middle;
+        }
+        bytes = contents(fits);
+    }
     PrivateFolder::make(m_folder);
     SafeFileWriter::write(fileName(), bytes);
 }

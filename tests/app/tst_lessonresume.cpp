@@ -2,11 +2,9 @@
 #include "ErrorCapture.h"
 #include "FilePermissionsEnforced.h"
 #include "FileSizeLimit.h"
-#include "LessonDrop.h"
 #include "LessonFixture.h"
 #include "LessonLauncher.h"
 #include "LessonOpener.h"
-#include "LessonResume.h"
 #include "ProgramWindows.h"
 #include "ResumeStore.h"
 #include "TDBText.h"
@@ -366,6 +364,9 @@ void TestLessonResume::storeStaysSmall()
     QCOMPARE(store.lastLesson(), path(ResumeStore::kMostLessons));
     QCOMPARE(store.stepFor(path(ResumeStore::kMostLessons), 5, 1000), 2);
     QCOMPARE(store.stepFor(path(1), 5, 1000), 1);
+    // As many as fit: about 60 entries of 4 KB.
+    QCOMPARE(store.stepFor(path(ResumeStore::kMostLessons - 55), 5, 1000), 2);
+    QCOMPARE(store.stepFor(path(ResumeStore::kMostLessons - 70), 5, 1000), 1);
 }
 
 void TestLessonResume::storeWritesWholeOrNothing()
