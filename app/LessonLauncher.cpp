@@ -50,8 +50,11 @@ void LessonLauncher::mainWindowShown()
     // From the event loop, once the showing under way has ended.
     QTimer::singleShot(0, this, [this] {
         m_shown = true;
-        if (m_lessonPath.isEmpty())
+        // With no lesson given, the lesson open at the last exit comes back.
+        if (m_lessonPath.isEmpty()) {
+            TApplication::dispatch([] { Form1->ReopenLastLesson(); });
             return;
+        }
         const QString path = m_lessonPath;
         m_lessonPath.clear();
         TApplication::dispatch([&] { openLesson(path); });

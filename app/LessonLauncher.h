@@ -29,7 +29,8 @@ public:
 
     // Once the windows exist and the main window has shown (the splash and the
     // first arrangement are over): opens the command line's lesson and
-    // whatever was handed over meanwhile, and takes dropped lesson tables.
+    // whatever was handed over meanwhile, or else the lesson open at the last
+    // exit, and takes dropped lesson tables.
     void mainWindowShown();
 
 private:

@@ -24,7 +24,15 @@ void LessonOpener::open(const QString &folder, const QString &fileName)
     Form1->PB->setCaption(QStringLiteral("1 di %1").arg(Form1->Table1->RecordCount()));
     Form1->PN->setCaption(name + QLatin1Char(' '));
     Form1->LessonOpened();
-    Form1->LoadUnitFile(fileName.left(fileName.size() - 3) + QStringLiteral("Pas"));
+    // The lesson goes to its remembered step once its lines are listed, also
+    // when its Unit file could not be read whole (that is reported after).
+    try {
+        Form1->LoadUnitFile(fileName.left(fileName.size() - 3) + QStringLiteral("Pas"));
+    } catch (...) {
+        Form1->LessonLoaded();
+        throw;
+    }
+    Form1->LessonLoaded();
 }
 
 void LessonOpener::openPath(const QString &path)

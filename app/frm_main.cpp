@@ -10,6 +10,7 @@
 #include "KeyboardFocusFrame.h"
 #include "LessonNotes.h"
 #include "LessonReload.h"
+#include "LessonResume.h"
 #include "LessonWatcher.h"
 #include "ListingColouring.h"
 #include "PanelArrangement.h"
@@ -462,6 +463,8 @@ void TForm1::bindEvents()
     // cannot be read is said in the status bar.
     new LessonWatcher(Table1, [] { LessonReload::reload(); }, [this](const QString &m) { SJ->showMessage(m); },
                       this);
+    // Each lesson opens at the step it was left at.
+    m_resume = new LessonResume(Table1, DBNavigator1, ResumeStore(), this);
 }
 
 void TForm1::FormCreate(QObject *)
@@ -664,6 +667,16 @@ void TForm1::LoadUnitFile(const QString &FileName)
 void TForm1::LessonOpened()
 {
     m_notes->show(QFileInfo(Table1->filePath()).absoluteFilePath());
+}
+
+void TForm1::LessonLoaded()
+{
+    m_resume->shown(QFileInfo(Table1->filePath()).absoluteFilePath());
+}
+
+void TForm1::ReopenLastLesson()
+{
+    m_resume->reopenLast();
 }
 
 void TForm1::DBNavigator1Click(QObject *, TNavigateBtn)

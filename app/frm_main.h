@@ -6,6 +6,7 @@
 #include <QImage>
 
 class LessonNotes;
+class LessonResume;
 class StepAnnouncer;
 class QAction;
 class TDBMemo;
@@ -92,6 +93,11 @@ public:
     void LoadUnitFile(const QString &FileName);
     // Called once a lesson has been opened: shows its kept notes.
     void LessonOpened();
+    // Called once the lesson's Unit file is loaded (or has failed to load):
+    // goes to the lesson's remembered step.
+    void LessonLoaded();
+    // At start-up: opens the lesson open at the last exit, at its step.
+    void ReopenLastLesson();
 
     void FormCreate(QObject *Sender);
     void FormResize(QObject *Sender);
@@ -132,6 +138,7 @@ private:
     bool FUnitListingIncomplete = false;
     LessonNotes *m_notes = nullptr;
     StepAnnouncer *m_announcer = nullptr;
+    LessonResume *m_resume = nullptr;
 
     void HighlightUnitLines();
     void SaveNotes(const QString &fileName);

@@ -2,6 +2,7 @@
 
 #include "FRM_OPEN.h"
 #include "NotesStore.h"
+#include "ResumeStore.h"
 #include "frm_about.h"
 #include "frm_main.h"
 #include "frmh.h"
@@ -21,17 +22,24 @@
 // The program's four windows, created in the program's order (the main window
 // first: the pop-ups copy its background) and destroyed with the fixture, so
 // every test starts from freshly created windows. MainWindow may be a test's
-// subclass of TForm1.
+// subclass of TForm1. Restart keeps what earlier windows left in the user's
+// folders, as the program's next start finds it.
+enum class ProgramStart { Fresh, Restart };
+
 template<class MainWindow = TForm1>
 class ProgramWindowsOf
 {
 public:
-    ProgramWindowsOf()
+    explicit ProgramWindowsOf(ProgramStart start = ProgramStart::Fresh)
     {
         QStandardPaths::setTestModeEnabled(true);
-        // No notes kept by an earlier test.
-        QDir(NotesStore::defaultFolder()).removeRecursively();
-        QFile::remove(NotesStore::defaultFolder());
+        // No notes and no lesson steps kept by an earlier test.
+        if (start == ProgramStart::Fresh) {
+            for (const QString &folder : {NotesStore::defaultFolder(), ResumeStore::defaultFolder()}) {
+                QDir(folder).removeRecursively();
+                QFile::remove(folder);
+            }
+        }
         main = new MainWindow;
         open = new TFRMOPEN;
         about = new TFRMABOUT;
