@@ -26,6 +26,8 @@ void TStatusBar::setPanelText(int i, const QString &text)
     m_panels[i].Text = text;
     clearMessage();
     update();
+    if (changed)
+        AccessibleStatusBar::panelTextChanged(this, i);
 }
 
 void TStatusBar::showMessage(const QString &text)
@@ -35,8 +37,6 @@ void TStatusBar::showMessage(const QString &text)
     m_message = text;
     setToolTip(text);
     update();
-    if (changed)
-        AccessibleStatusBar::panelTextChanged(this, i);
 }
 
 void TStatusBar::setPanelWidth(int i, int width)
