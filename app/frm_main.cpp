@@ -7,6 +7,7 @@
 #include "GoToStep.h"
 #include "LessonNotes.h"
 #include "PanelArrangement.h"
+#include "PanelSearchAndZoom.h"
 #include "PopupZoom.h"
 #include "SafeFileWriter.h"
 #include "StepKeys.h"
@@ -435,8 +436,10 @@ void TForm1::bindEvents()
         p->OnStoreProblem = [storeProblems](QObject *, const QString &m) { storeProblems->add(m); };
     // The go-to-step list (a click on the counter, Ctrl+G) and the
     // navigator's keys.
-    new GoToStep(this, DBNavigator1, Table1, PB);
+    auto *goTo = new GoToStep(this, DBNavigator1, Table1, PB);
     new StepKeys(this, DBNavigator1);
+    // Finding text in a panel or in the whole lesson, and each panel's zoom.
+    new PanelSearchAndZoom(this, goTo, storeProblems);
     // The notes typed are kept with their lesson.
     m_notes = new LessonNotes(Memo1, Table1, NotesStore(), this);
     m_notes->show(QString());

@@ -8,6 +8,7 @@
 #include <QListView>
 #include <vector>
 
+class ListBoxMarks;
 class ListBoxModel;
 class QItemSelection;
 
@@ -85,6 +86,10 @@ public:
     QColor FontColor() const { return m_fontColor; }
     void setFontColor(const QColor &color);
 
+    // What to mark on the rows drawn (none by default); the list box does not
+    // own it. Call viewport()->update() when the marks change.
+    void setMarks(const ListBoxMarks *marks);
+
     QRect visualRect(const QModelIndex &index) const override;
     QModelIndex indexAt(const QPoint &point) const override;
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
@@ -124,4 +129,5 @@ private:
     QColor m_color;
     QColor m_fontColor;
     ListBoxTextCache m_texts;
+    const ListBoxMarks *m_marks = nullptr;
 };
