@@ -23,6 +23,7 @@ public:
 
     virtual ~ListBoxMarks();
 
+    // The row's marks, in the order of their characters.
     virtual QList<Mark> marks(int row) const = 0;
 
     // Paints row's marks over the row that option describes (its rectangle,
