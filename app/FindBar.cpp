@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QToolButton>
 
 namespace {
@@ -140,7 +141,9 @@ void FindBar::addListing(TListBox *list, TPanel *panel)
 void FindBar::addMemo(QPlainTextEdit *memo, TPanel *panel)
 {
     add({memo, panel, nullptr, memo});
-    connect(memo, &QPlainTextEdit::textChanged, this, [this, memo] {
+    // The document's own notice: it comes also when the memo's signals are
+    // held back (notes emptied or replaced quietly).
+    connect(memo->document(), &QTextDocument::contentsChanged, this, [this, memo] {
         if (m_display == memo)
             searchAgain();
     });

@@ -264,6 +264,13 @@ void TestFindBar::memoMarks()
     QCOMPARE(bar()->counter()->text(), QStringLiteral("3 di 4"));
     QCOMPARE(f->Memo1->extraSelections().size(), 4);
     QCOMPARE(f->Memo1->Text(), QStringLiteral("Begin; begin; BEGIN begin"));
+    // Notes emptied without a change notice (another lesson's notes shown)
+    // leave nothing to find.
+    f->Memo1->clearQuietly();
+    QCOMPARE(bar()->counter()->text(), QStringLiteral("Nessun risultato"));
+    QVERIFY(f->Memo1->extraSelections().isEmpty());
+    QTest::keyClick(bar()->edit(), Qt::Key_F3);
+    QCOMPARE(f->Memo1->textCursor().position(), 0);
 }
 
 void TestFindBar::escapeCloses_data()
