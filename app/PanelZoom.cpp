@@ -71,15 +71,16 @@ PanelZoom::PanelZoom(QWidget *window)
 {
     // Ctrl+plus also as Ctrl+= (plus without Shift on many keyboards) and on
     // the keypad.
+    const Qt::KeyboardModifiers keypad = Qt::ControlModifier | Qt::KeypadModifier;
     connect(addKeys(window, "ZoomInAction",
                     {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal),
-                     QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Plus))}),
+                     QKeySequence(QKeyCombination(keypad, Qt::Key_Plus))}),
             &QAction::triggered, this, [this] { TApplication::dispatch([this] { zoomIn(); }); });
     connect(addKeys(window, "ZoomOutAction",
-                    {QKeySequence(Qt::CTRL | Qt::Key_Minus), QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Minus))}),
+                    {QKeySequence(Qt::CTRL | Qt::Key_Minus), QKeySequence(QKeyCombination(keypad, Qt::Key_Minus))}),
             &QAction::triggered, this, [this] { TApplication::dispatch([this] { zoomOut(); }); });
     connect(addKeys(window, "ZoomResetAction",
-                    {QKeySequence(Qt::CTRL | Qt::Key_0), QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_0))}),
+                    {QKeySequence(Qt::CTRL | Qt::Key_0), QKeySequence(QKeyCombination(keypad, Qt::Key_0))}),
             &QAction::triggered, this, [this] { TApplication::dispatch([this] { reset(); }); });
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
         if (Panel *p = find(now))

@@ -229,8 +229,10 @@ void TestFindBar::listingMarksArePainted()
     // Every line has one match; the current one (line 0) stands out.
     const auto current = markedPixels(0);
     const auto other = markedPixels(2);
-    QVERIFY2(current.second > 0 && current.first == 0, qPrintable(QStringLiteral("%1 %2").arg(current.first).arg(current.second)));
-    QVERIFY2(other.first > 0 && other.second == 0, qPrintable(QStringLiteral("%1 %2").arg(other.first).arg(other.second)));
+    QVERIFY(current.second > 0);
+    QCOMPARE(current.first, 0);
+    QVERIFY(other.first > 0);
+    QCOMPARE(other.second, 0);
     // A selected line (the step's) shows its mark too.
     f->UNIT_->setSelected(3, true);
     QVERIFY(markedPixels(3).first > 0);

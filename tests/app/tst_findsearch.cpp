@@ -247,7 +247,8 @@ void TestFindSearch::lesson_data()
     QTest::addColumn<QStringList>("labels");
     QTest::newRow("by step, caption then description then code")
         << QStringLiteral("form")
-        << QStringList{QStringLiteral("1 · didascalia: Il Form"), QStringLiteral("1 · codice: TForm1 = class(TForm) (2)"),
+        << QStringList{QStringLiteral("1 · didascalia: Il Form"),
+                       QStringLiteral("1 · codice: TForm1 = class(TForm) (2)"),
                        QStringLiteral("3 · descrizione: Il form si apre.")};
     QTest::newRow("letter case ignored, letters beyond ASCII")
         << QStringLiteral("PERCHÉ") << QStringList{QStringLiteral("2 · descrizione: Perché no?")};
