@@ -41,6 +41,7 @@ QToolButton *toolButton(QWidget *parent, const QString &name, const QString &hin
 
 FindBar::FindBar(QWidget *window)
     : QFrame(window)
+    , m_label(new QLabel(QStringLiteral("Trova:"), this))
     , m_edit(new QLineEdit(this))
     , m_counter(new QLabel(this))
     , m_previous(toolButton(this, QStringLiteral("Precedente"), QStringLiteral("Precedente (Maiusc+F3)")))
@@ -54,8 +55,7 @@ FindBar::FindBar(QWidget *window)
     setAutoFillBackground(true);
     hide();
 
-    auto *label = new QLabel(QStringLiteral("Trova:"), this);
-    label->setBuddy(m_edit);
+    m_label->setBuddy(m_edit);
     m_edit->setAccessibleName(QStringLiteral("Trova"));
     m_edit->setPlaceholderText(QStringLiteral("Trova"));
     m_edit->setMinimumWidth(40);
@@ -68,7 +68,7 @@ FindBar::FindBar(QWidget *window)
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(3, 1, 1, 1);
     row->setSpacing(2);
-    row->addWidget(label);
+    row->addWidget(m_label);
     row->addWidget(m_edit, 1);
     row->addWidget(m_counter);
     row->addWidget(m_previous);
@@ -312,6 +312,7 @@ void FindBar::showCurrent()
 void FindBar::showMarks()
 {
     m_counter->setText(m_matches.counterText(!m_edit->text().isEmpty()));
+    fitWidth();
     const Display *d = find(m_display);
     if (!d)
         return;
@@ -373,6 +374,27 @@ bool FindBar::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     return QFrame::eventFilter(watched, event);
+}
+
+void FindBar::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    fitWidth();
+}
+
+void FindBar::fitWidth()
+{
+    // What a narrow panel cannot hold goes, the label first.
+    const auto fits = [this] {
+        layout()->invalidate();
+        return layout()->minimumSize().width() <= width();
+    };
+    m_label->setVisible(true);
+    m_wholeLesson->setText(QStringLiteral("Tutta la lezione"));
+    if (!fits())
+        m_label->setVisible(false);
+    if (!fits())
+        m_wholeLesson->setText(QStringLiteral("Lezione"));
 }
 
 void FindBar::keyPressEvent(QKeyEvent *event)

@@ -18,7 +18,8 @@ class TPanel;
 
 // The find bar: a small strip at the bottom of the panel being searched, with
 // the text looked for, "3 di 12" (or "Nessun risultato"), the previous and
-// next buttons, "Tutta la lezione" and a close button. Ctrl+F opens it for the
+// next buttons, "Tutta la lezione" and a close button; in a narrow panel the
+// "Trova:" label goes, then the whole-lesson button says "Lezione". Ctrl+F opens it for the
 // panel that has the focus (the unit listing, the code to insert, the
 // description or the notes; the panel last focused, or the listing, when the
 // focus is elsewhere); every match is marked as the text is typed, the current
@@ -61,6 +62,7 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     struct Display
@@ -80,10 +82,12 @@ private:
     void showCurrent();
     void showMarks();
     void clearMarks();
+    void fitWidth();
 
     QList<Display> m_displays;
     QPointer<QWidget> m_display;
     QPointer<QWidget> m_lastFocused;
+    QLabel *m_label;
     QLineEdit *m_edit;
     QLabel *m_counter;
     QToolButton *m_previous;

@@ -28,6 +28,7 @@ private slots:
     void opensOnTheFocusedPanel_data();
     void opensOnTheFocusedPanel();
     void opensOnTheLastFocusedPanel();
+    void narrowPanel();
     void listingFindAndWalk_data();
     void listingFindAndWalk();
     void listingMarksArePainted();
@@ -145,6 +146,37 @@ void TestFindBar::opensOnTheLastFocusedPanel()
     QTRY_VERIFY(f->BTNOPEN->hasFocus());
     QTest::keyClick(f->BTNOPEN, Qt::Key_F, Qt::ControlModifier);
     QCOMPARE(bar()->display(), f->DBMemo1);
+}
+
+void TestFindBar::narrowPanel()
+{
+    openLesson();
+    f->DBMemo1->setFocus();
+    QTest::keyClick(f->DBMemo1, Qt::Key_F, Qt::ControlModifier);
+    type(QStringLiteral("nulla"));
+    // The first label made is "Trova:".
+    QLabel *label = bar()->findChild<QLabel *>(QString(), Qt::FindDirectChildrenOnly);
+    QCOMPARE(label->text(), QStringLiteral("Trova:"));
+    auto allInside = [this] {
+        for (QWidget *w : bar()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+            if (w->isVisible() && !bar()->rect().contains(w->geometry()))
+                return false;
+        return true;
+    };
+    f->PNL_DETTAGLI->resize(600, f->PNL_DETTAGLI->height());
+    QVERIFY(label->isVisible());
+    QCOMPARE(bar()->wholeLessonButton()->text(), QStringLiteral("Tutta la lezione"));
+    QVERIFY(allInside());
+    // Narrow: the label goes, then the long button name; all stays inside.
+    f->PNL_DETTAGLI->resize(230, f->PNL_DETTAGLI->height());
+    QVERIFY(!label->isVisible());
+    QCOMPARE(bar()->wholeLessonButton()->text(), QStringLiteral("Lezione"));
+    QVERIFY(allInside());
+    QVERIFY(bar()->edit()->width() >= 40);
+    f->PNL_DETTAGLI->resize(600, f->PNL_DETTAGLI->height());
+    QCOMPARE(bar()->wholeLessonButton()->text(), QStringLiteral("Tutta la lezione"));
+    QVERIFY(label->isVisible());
+    QVERIFY(allInside());
 }
 
 void TestFindBar::listingFindAndWalk_data()
