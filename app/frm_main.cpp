@@ -14,6 +14,7 @@
 #include "LessonWatcher.h"
 #include "ListingColouring.h"
 #include "PanelArrangement.h"
+#include "PanelSearchAndZoom.h"
 #include "PascalHighlighter.h"
 #include "PopupZoom.h"
 #include "SafeFileWriter.h"
@@ -444,7 +445,7 @@ void TForm1::bindEvents()
         p->OnStoreProblem = [storeProblems](QObject *, const QString &m) { storeProblems->add(m); };
     // The go-to-step list (a click on the counter, Ctrl+G) and the
     // navigator's keys.
-    new GoToStep(this, DBNavigator1, Table1, PB);
+    auto *goTo = new GoToStep(this, DBNavigator1, Table1, PB);
     new StepKeys(this, DBNavigator1);
     // Screen readers hear each move and read every control by its Italian name.
     m_announcer = new StepAnnouncer(this, Table1);
@@ -456,6 +457,8 @@ void TForm1::bindEvents()
     // The code to insert and the unit listing in Pascal's colours.
     new PascalHighlighter(DBMemo2);
     new ListingColouring(UNIT_, this);
+    // Finding text in a panel or in the whole lesson, and each panel's zoom.
+    new PanelSearchAndZoom(this, goTo, storeProblems);
     // The notes typed are kept with their lesson.
     m_notes = new LessonNotes(Memo1, Table1, NotesStore(), this);
     m_notes->show(QString());

@@ -2,6 +2,7 @@
 
 #include "EListError.h"
 #include "ListBoxDelegate.h"
+#include "ListBoxMarks.h"
 #include "ListBoxModel.h"
 
 #include <QItemSelectionModel>
@@ -416,7 +417,15 @@ void TListBox::paintEvent(QPaintEvent *event)
         if (focused && index == current)
             option.state |= QStyle::State_HasFocus;
         itemDelegate()->paint(&painter, option, index);
+        if (m_marks)
+            m_marks->paint(&painter, option, row);
     }
+}
+
+void TListBox::setMarks(const ListBoxMarks *marks)
+{
+    m_marks = marks;
+    viewport()->update();
 }
 
 void TListBox::keyPressEvent(QKeyEvent *event)

@@ -8,6 +8,7 @@
 #include <QListView>
 #include <vector>
 
+class ListBoxMarks;
 class ListBoxModel;
 class ListBoxRowFormats;
 class QItemSelection;
@@ -92,6 +93,9 @@ public:
     // one); none by default, and nullptr removes it. Not owned: it must
     // outlive the list or be removed first.
     void setRowFormats(ListBoxRowFormats *formats);
+    // What to mark on the rows drawn (none by default); the list box does not
+    // own it. Call viewport()->update() when the marks change.
+    void setMarks(const ListBoxMarks *marks);
 
     QRect visualRect(const QModelIndex &index) const override;
     QModelIndex indexAt(const QPoint &point) const override;
@@ -132,4 +136,5 @@ private:
     QColor m_color;
     QColor m_fontColor;
     ListBoxTextCache m_texts;
+    const ListBoxMarks *m_marks = nullptr;
 };

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "LessonSearch.h"
+
+#include <QFrame>
+
+#include <functional>
+
+class GoToStep;
+class QAction;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class TTable;
+
+// The search in the whole lesson: a small pop-up with the text looked for and
+// the hits in every step's caption, description and code, listed by step
+// ("3 · codice: …x := 1…"), updated as the learner types. Enter or a
+// double-click on a hit goes to its step exactly as the go-to-step list does
+// (the navigator's move); Esc closes it. It opens from the find bar's
+// "Tutta la lezione" and on Ctrl+Shift+F in any of the program's windows, and
+// does nothing while no lesson is open.
+class LessonSearchList : public QFrame
+{
+    Q_OBJECT
+public:
+    LessonSearchList(QWidget *window, TTable *table, GoToStep *goTo, QWidget *counter);
+
+    // Opens the pop-up with text; under anchor when given, else under the
+    // step counter. Does nothing while the table is closed.
+    void popup(const QString &text, QWidget *anchor = nullptr);
+    // Goes to the step of the hit shown at row, and closes the pop-up.
+    void choose(int row);
+
+    QLineEdit *edit() const { return m_edit; }
+    QListWidget *list() const { return m_list; }
+    QLabel *counter() const { return m_counter; }
+
+    // Told of the hit chosen, after the move to its step, with the text.
+    std::function<void(const LessonSearch::Hit &, const QString &)> OnChosen;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *e) override;
+
+private:
+    void applySearch();
+    void chooseCurrent();
+
+    TTable *m_table;
+    GoToStep *m_goTo;
+    QWidget *m_counterWidget;
+    QLineEdit *m_edit;
+    QLabel *m_counter;
+    QListWidget *m_list;
+    LessonSearch m_lesson;
+    QList<LessonSearch::Hit> m_hits;
+};

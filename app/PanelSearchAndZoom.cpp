@@ -1,0 +1,40 @@
+#include "PanelSearchAndZoom.h"
+
+#include "FindBar.h"
+#include "LessonSearchList.h"
+#include "PanelZoom.h"
+#include "StoreProblemReport.h"
+#include "TDBMemo.h"
+#include "TDBText.h"
+#include "TLabel3DBorder.h"
+#include "TListBox.h"
+#include "TMemo.h"
+#include "Velto_Panel.h"
+#include "frm_main.h"
+
+PanelSearchAndZoom::PanelSearchAndZoom(TForm1 *form, GoToStep *goTo, StoreProblemReport *problems)
+    : QObject(form)
+    , m_findBar(new FindBar(form))
+    , m_lessonSearch(new LessonSearchList(form, form->Table1, goTo, form->PB))
+    , m_zoom(new PanelZoom(form))
+{
+    setObjectName(QStringLiteral("PanelSearchAndZoom"));
+    m_findBar->addListing(form->UNIT_, form->PNL_UNIT);
+    m_findBar->addMemo(form->DBMemo2, form->PNL_CODICE);
+    m_findBar->addMemo(form->DBMemo1, form->PNL_DETTAGLI);
+    m_findBar->addMemo(form->Memo1, form->PNL_MANUALE);
+    m_findBar->OnWholeLesson = [this](const QString &text) { m_lessonSearch->popup(text, m_findBar); };
+    // A hit in the code or the description is shown there, among the others.
+    m_lessonSearch->OnChosen = [this, form](const LessonSearch::Hit &hit, const QString &text) {
+        if (hit.field == LessonSearch::Code)
+            m_findBar->openFor(form->DBMemo2, text);
+        else if (hit.field == LessonSearch::Description)
+            m_findBar->openFor(form->DBMemo1, text);
+    };
+
+    m_zoom->addPanel(form->PNL_CODICE, {form->DBMemo2});
+    m_zoom->addPanel(form->PNL_UNIT, {form->UNIT_});
+    m_zoom->addPanel(form->PNL_DETTAGLI, {form->DBText1, form->DBMemo1});
+    m_zoom->addPanel(form->PNL_MANUALE, {form->Memo1});
+    m_zoom->OnStoreProblem = [problems](const QString &message) { problems->add(message); };
+}

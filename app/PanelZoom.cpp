@@ -1,0 +1,298 @@
+#include "PanelZoom.h"
+
+#include "ERegistryException.h"
+#include "TApplication.h"
+#include "TListBox.h"
+#include "TPanel.h"
+#include "TRegistry.h"
+
+#include <QAbstractScrollArea>
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QWheelEvent>
+
+#include <array>
+#include <cmath>
+
+namespace {
+// The levels Ctrl+plus and Ctrl+minus step through.
+constexpr std::array<int, 14> kLevels{50, 67, 80, 90, 100, 110, 125, 150, 175, 200, 250, 300, 350, 400};
+
+// The panels keep their places under this key, each in its own section.
+QString keyPath()
+{
+    return QStringLiteral("Software\\VP") + QCoreApplication::instance()->objectName();
+}
+
+const QString kZoomValue = QStringLiteral("Zoom");
+
+QAction *addKeys(QWidget *window, const char *name, const QList<QKeySequence> &keys)
+{
+    auto *a = new QAction(window);
+    a->setObjectName(QString::fromLatin1(name));
+    a->setShortcuts(keys);
+    a->setShortcutContext(Qt::ApplicationShortcut);
+    window->addAction(a);
+    return a;
+}
+} // namespace
+
+int PanelZoom::larger(int percent)
+{
+    for (int level : kLevels)
+        if (level > percent)
+            return level;
+    return MaxPercent;
+}
+
+int PanelZoom::smaller(int percent)
+{
+    for (auto it = kLevels.rbegin(); it != kLevels.rend(); ++it)
+        if (*it < percent)
+            return *it;
+    return MinPercent;
+}
+
+int PanelZoom::parse(const QString &stored)
+{
+    bool ok = false;
+    const int percent = stored.trimmed().toInt(&ok);
+    return ok ? qBound(MinPercent, percent, MaxPercent) : DesignedPercent;
+}
+
+int PanelZoom::scaled(int size, int percent)
+{
+    return qMax(1, int(std::lround(double(size) * percent / 100.0)));
+}
+
+PanelZoom::PanelZoom(QWidget *window)
+    : QObject(window)
+{
+    // Ctrl+plus also as Ctrl+= (plus without Shift on many keyboards) and on
+    // the keypad.
+    const Qt::KeyboardModifiers keypad = Qt::ControlModifier | Qt::KeypadModifier;
+    connect(addKeys(window, "ZoomInAction",
+                    {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal),
+                     QKeySequence(QKeyCombination(keypad, Qt::Key_Plus))}),
+            &QAction::triggered, this, [this] { TApplication::dispatch([this] { zoomIn(); }); });
+    connect(addKeys(window, "ZoomOutAction",
+                    {QKeySequence(Qt::CTRL | Qt::Key_Minus), QKeySequence(QKeyCombination(keypad, Qt::Key_Minus))}),
+            &QAction::triggered, this, [this] { TApplication::dispatch([this] { zoomOut(); }); });
+    connect(addKeys(window, "ZoomResetAction",
+                    {QKeySequence(Qt::CTRL | Qt::Key_0), QKeySequence(QKeyCombination(keypad, Qt::Key_0))}),
+            &QAction::triggered, this, [this] { TApplication::dispatch([this] { reset(); }); });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (Panel *p = find(now))
+            m_lastFocused = p->panel;
+    });
+}
+
+void PanelZoom::addPanel(TPanel *panel, const QList<QWidget *> &displays)
+{
+    Panel p;
+    p.panel = panel;
+    for (QWidget *w : displays) {
+        Display d;
+        d.widget = w;
+        d.font = w->font();
+        d.pixels = d.font.pixelSize() > 0;
+        d.size = d.pixels ? d.font.pixelSize() : d.font.pointSizeF();
+        if (auto *list = qobject_cast<TListBox *>(w))
+            d.itemHeight = list->ItemHeight();
+        p.displays << d;
+        w->installEventFilter(this);
+        if (auto *area = qobject_cast<QAbstractScrollArea *>(w))
+            area->viewport()->installEventFilter(this);
+    }
+    // The kept zoom is read when the panel first floats: by then the panel has
+    // used the settings store, and said what was wrong with it.
+    panel->installEventFilter(this);
+    m_panels << p;
+}
+
+PanelZoom::Panel *PanelZoom::find(const QObject *object)
+{
+    for (const QObject *o = object; o; o = o->parent())
+        for (Panel &p : m_panels)
+            if (p.panel == o)
+                return &p;
+    return nullptr;
+}
+
+const PanelZoom::Panel *PanelZoom::find(const QObject *object) const
+{
+    return const_cast<PanelZoom *>(this)->find(object);
+}
+
+int PanelZoom::percent(const TPanel *panel) const
+{
+    for (const Panel &p : m_panels)
+        if (p.panel == panel)
+            return p.percent;
+    return DesignedPercent;
+}
+
+void PanelZoom::setPercent(TPanel *panel, int percent)
+{
+    Panel *p = find(panel);
+    if (!p || p->panel != panel)
+        return;
+    // A zoom chosen before the kept one was read replaces it.
+    p->loaded = true;
+    percent = qBound(MinPercent, percent, MaxPercent);
+    if (percent == p->percent)
+        return;
+    p->percent = percent;
+    apply(*p);
+    store(*p);
+}
+
+void PanelZoom::load(TPanel *panel)
+{
+    Panel *p = find(panel);
+    if (!p || p->panel != panel)
+        return;
+    p->loaded = true;
+    int percent = DesignedPercent;
+    try {
+        TRegistry reg;
+        if (OnStoreProblem)
+            OnStoreProblem(reg.Notice());
+        reg.OpenKey(keyPath());
+        if (reg.ValueExists(panel->objectName(), kZoomValue))
+            percent = parse(reg.ReadString(panel->objectName(), kZoomValue));
+    } catch (const ERegistryException &e) {
+        // The panel shows its designed size; what is wrong with the store has
+        // been said by the panels when they floated.
+        if (OnStoreProblem)
+            OnStoreProblem(e.message());
+    }
+    if (percent != p->percent) {
+        p->percent = percent;
+        apply(*p);
+    }
+}
+
+void PanelZoom::store(const Panel &panel)
+{
+    try {
+        TRegistry reg;
+        if (OnStoreProblem)
+            OnStoreProblem(reg.Notice());
+        reg.OpenKey(keyPath());
+        reg.WriteString(panel.panel->objectName(), kZoomValue, QString::number(panel.percent));
+    } catch (const ERegistryException &e) {
+        // The zoom stays for this run.
+        if (OnStoreProblem)
+            OnStoreProblem(e.message()
+                           + QStringLiteral(".\nIl programma continua: la dimensione del testo dei pannelli resta "
+                                            "in memoria, ma non sarà salvata."));
+    }
+}
+
+void PanelZoom::apply(Panel &panel)
+{
+    m_applying = true;
+    for (Display &d : panel.displays) {
+        QWidget *w = d.widget;
+        if (!w)
+            continue;
+        QFont font = d.font;
+        const double size = d.size * panel.percent / 100.0;
+        if (d.pixels)
+            font.setPixelSize(qMax(1, int(std::lround(size))));
+        else
+            font.setPointSizeF(qMax(1.0, size));
+        w->setFont(font);
+        if (auto *list = qobject_cast<TListBox *>(w); list && d.itemHeight > 0)
+            list->setItemHeight(scaled(d.itemHeight, panel.percent));
+        // A caption that wraps its words takes the height its text needs.
+        if (auto *label = qobject_cast<QLabel *>(w); label && label->wordWrap() && label->width() > 0) {
+            const int h = label->text().isEmpty() ? label->fontMetrics().height() + 2
+                                                  : label->heightForWidth(label->width());
+            if (h > 0)
+                label->resize(label->width(), h);
+        }
+    }
+    panel.panel->realign();
+    m_applying = false;
+}
+
+void PanelZoom::fontChosen(Panel &panel, Display &display)
+{
+    // The learner's font is shown as chosen: the designed size it stands for
+    // is what gives it at the panel's zoom.
+    const QFont chosen = display.widget->font();
+    display.font = chosen;
+    display.pixels = chosen.pixelSize() > 0;
+    display.size = (display.pixels ? chosen.pixelSize() : chosen.pointSizeF()) * 100.0 / panel.percent;
+}
+
+TPanel *PanelZoom::focusedPanel() const
+{
+    if (const Panel *p = find(QApplication::focusWidget()))
+        return p->panel;
+    return m_lastFocused;
+}
+
+void PanelZoom::zoomIn()
+{
+    if (TPanel *panel = focusedPanel())
+        setPercent(panel, larger(percent(panel)));
+}
+
+void PanelZoom::zoomOut()
+{
+    if (TPanel *panel = focusedPanel())
+        setPercent(panel, smaller(percent(panel)));
+}
+
+void PanelZoom::reset()
+{
+    if (TPanel *panel = focusedPanel())
+        setPercent(panel, DesignedPercent);
+}
+
+bool PanelZoom::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::ParentChange:
+        for (Panel &p : m_panels)
+            if (p.panel == watched && !p.loaded) {
+                TApplication::dispatch([this, &p] { load(p.panel); });
+                break;
+            }
+        break;
+    case QEvent::FontChange:
+        if (!m_applying)
+            if (Panel *p = find(watched))
+                for (Display &d : p->displays)
+                    if (d.widget == watched)
+                        fontChosen(*p, d);
+        break;
+    case QEvent::Wheel: {
+        auto *wheel = static_cast<QWheelEvent *>(event);
+        if (!(wheel->modifiers() & Qt::ControlModifier))
+            break;
+        Panel *p = find(watched);
+        if (!p)
+            break;
+        // One level per notch; a fine wheel adds up to a notch.
+        p->wheel += wheel->angleDelta().y();
+        TPanel *panel = p->panel;
+        while (p->wheel >= 120) {
+            p->wheel -= 120;
+            TApplication::dispatch([&] { setPercent(panel, larger(percent(panel))); });
+        }
+        while (p->wheel <= -120) {
+            p->wheel += 120;
+            TApplication::dispatch([&] { setPercent(panel, smaller(percent(panel))); });
+        }
+        return true;
+    }
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}

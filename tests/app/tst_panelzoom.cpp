@@ -1,0 +1,337 @@
+#include "PanelSearchAndZoom.h"
+#include "PanelZoom.h"
+#include "ProgramWindows.h"
+#include "TDBMemo.h"
+#include "TDBText.h"
+#include "TListBox.h"
+#include "TMemo.h"
+#include "TRegistry.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTest>
+#include <QWheelEvent>
+
+// Each panel's text size: the keys and the wheel, its bounds, and its keeping
+// in the user's settings store.
+class TestPanelZoom : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void levels_data();
+    void levels();
+    void keysScaleTheFocusedPanel_data();
+    void keysScaleTheFocusedPanel();
+    void boundsAndDesignedSize();
+    void listingRowsKeepOneHeight();
+    void wheelWithControl();
+    void otherPanelsStay();
+    void chosenFontScalesOn();
+    void keptAcrossRuns();
+    void keptZoomReadWhenThePanelFloats();
+    void storedValues_data();
+    void storedValues();
+
+private:
+    PanelZoom *zoom() const { return f->findChild<PanelSearchAndZoom *>()->zoom(); }
+    void newWindows();
+    void keys(QWidget *w, const QString &keys);
+
+    ProgramWindows *m_windows = nullptr;
+    TForm1 *f = nullptr;
+};
+
+void TestPanelZoom::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+void TestPanelZoom::init()
+{
+    QFile::remove(TRegistry::defaultFileName());
+    newWindows();
+}
+
+void TestPanelZoom::newWindows()
+{
+    delete m_windows;
+    m_windows = new ProgramWindows;
+    f = m_windows->main;
+    f->br->setInterval(0);
+    f->FShownOnce = true;
+    f->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f));
+    f->activateWindow();
+    QTRY_VERIFY(f->isActiveWindow());
+}
+
+void TestPanelZoom::cleanup()
+{
+    delete m_windows;
+    m_windows = nullptr;
+    QFile::remove(TRegistry::defaultFileName());
+}
+
+// '+' Ctrl+plus, '=' Ctrl+= (the plus key without Shift), '-' Ctrl+minus,
+// '0' Ctrl+0, on widget w.
+void TestPanelZoom::keys(QWidget *w, const QString &keys)
+{
+    for (QChar k : keys) {
+        switch (k.unicode()) {
+        case '+':
+            QTest::keyClick(w, Qt::Key_Plus, Qt::ControlModifier);
+            break;
+        case '=':
+            QTest::keyClick(w, Qt::Key_Equal, Qt::ControlModifier);
+            break;
+        case '-':
+            QTest::keyClick(w, Qt::Key_Minus, Qt::ControlModifier);
+            break;
+        default:
+            QTest::keyClick(w, Qt::Key_0, Qt::ControlModifier);
+            break;
+        }
+    }
+}
+
+void TestPanelZoom::levels_data()
+{
+    QTest::addColumn<int>("percent");
+    QTest::addColumn<int>("larger");
+    QTest::addColumn<int>("smaller");
+    QTest::newRow("designed") << 100 << 110 << 90;
+    QTest::newRow("lowest stays") << 50 << 67 << 50;
+    QTest::newRow("highest stays") << 400 << 400 << 350;
+    QTest::newRow("between levels") << 130 << 150 << 125;
+    QTest::newRow("below the bounds") << 20 << 50 << 50;
+    QTest::newRow("above the bounds") << 900 << 400 << 400;
+}
+
+void TestPanelZoom::levels()
+{
+    QFETCH(int, percent);
+    QFETCH(int, larger);
+    QFETCH(int, smaller);
+    QCOMPARE(PanelZoom::larger(percent), larger);
+    QCOMPARE(PanelZoom::smaller(percent), smaller);
+}
+
+void TestPanelZoom::keysScaleTheFocusedPanel_data()
+{
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<int>("percent");
+    QTest::addColumn<int>("pixels");
+    // The designed fonts: 9 pixels for the listing, the code and the
+    // description, 11 for the notes.
+    QTest::newRow("listing, one up") << QStringLiteral("UNIT_") << QStringLiteral("+") << 110 << 10;
+    QTest::newRow("listing, Ctrl+= too") << QStringLiteral("UNIT_") << QStringLiteral("==") << 125 << 11;
+    QTest::newRow("code, double") << QStringLiteral("DBMemo2") << QStringLiteral("+++++") << 200 << 18;
+    QTest::newRow("description, down") << QStringLiteral("DBMemo1") << QStringLiteral("--") << 80 << 7;
+    QTest::newRow("notes, up and down") << QStringLiteral("Memo1") << QStringLiteral("++-") << 110 << 12;
+    QTest::newRow("notes, back to designed") << QStringLiteral("Memo1") << QStringLiteral("+++0") << 100 << 11;
+}
+
+void TestPanelZoom::keysScaleTheFocusedPanel()
+{
+    QFETCH(QString, display);
+    QFETCH(QString, keys);
+    QFETCH(int, percent);
+    QFETCH(int, pixels);
+    auto *w = f->findChild<QWidget *>(display);
+    w->setFocus();
+    QTRY_VERIFY(w->hasFocus());
+    this->keys(w, keys);
+    TPanel *panel = qobject_cast<TPanel *>(w->parentWidget());
+    QCOMPARE(zoom()->percent(panel), percent);
+    QCOMPARE(w->font().pixelSize(), pixels);
+}
+
+void TestPanelZoom::boundsAndDesignedSize()
+{
+    f->UNIT_->setFocus();
+    const QFont designed = f->UNIT_->font();
+    keys(f->UNIT_, QString(20, QLatin1Char('+')));
+    QCOMPARE(zoom()->percent(f->PNL_UNIT), 400);
+    QCOMPARE(f->UNIT_->font().pixelSize(), 36);
+    QCOMPARE(f->UNIT_->ItemHeight(), 52);
+    keys(f->UNIT_, QString(20, QLatin1Char('-')));
+    QCOMPARE(zoom()->percent(f->PNL_UNIT), 50);
+    QCOMPARE(f->UNIT_->font().pixelSize(), 5);
+    QCOMPARE(f->UNIT_->ItemHeight(), 7);
+    keys(f->UNIT_, QStringLiteral("0"));
+    QCOMPARE(zoom()->percent(f->PNL_UNIT), 100);
+    QCOMPARE(f->UNIT_->font(), designed);
+    QCOMPARE(f->UNIT_->ItemHeight(), 13);
+}
+
+void TestPanelZoom::listingRowsKeepOneHeight()
+{
+    f->UNIT_->BeginUpdate();
+    for (int i = 0; i < 200; ++i)
+        f->UNIT_->Add(QByteArray("riga ") + QByteArray::number(i) + (i % 7 ? "" : " \xc3\x89\xe2\x80\x94 lunga"));
+    f->UNIT_->EndUpdate();
+    f->UNIT_->setFocus();
+    keys(f->UNIT_, QStringLiteral("+++"));
+    QCOMPARE(zoom()->percent(f->PNL_UNIT), 150);
+    QCOMPARE(f->UNIT_->ItemHeight(), 20);
+    // Row i lies i row heights below row 0, whatever its text.
+    const QRect first = f->UNIT_->visualRect(f->UNIT_->model()->index(0, 0));
+    for (int row = 0; row < 10; ++row) {
+        const QRect r = f->UNIT_->visualRect(f->UNIT_->model()->index(row, 0));
+        QCOMPARE(r.height(), 20);
+        QCOMPARE(r.top(), first.top() + 20 * row);
+        QCOMPARE(f->UNIT_->indexAt(r.center()).row(), row);
+    }
+    // A row tall enough for its text.
+    QVERIFY(f->UNIT_->fontMetrics().height() <= 20);
+}
+
+void TestPanelZoom::wheelWithControl()
+{
+    auto wheel = [](QWidget *target, int delta, Qt::KeyboardModifiers modifiers) {
+        const QPointF at(target->width() / 2.0, target->height() / 2.0);
+        QWheelEvent e(at, target->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &e);
+    };
+    // Over the description, whatever has the focus: its panel grows, caption
+    // and description both.
+    f->UNIT_->setFocus();
+    const int caption = f->DBText1->font().pixelSize();
+    wheel(f->DBMemo1->viewport(), 240, Qt::ControlModifier);
+    QCOMPARE(zoom()->percent(f->PNL_DETTAGLI), 125);
+    QCOMPARE(f->DBMemo1->font().pixelSize(), 11);
+    QVERIFY(f->DBText1->font().pixelSize() > caption);
+    QCOMPARE(zoom()->percent(f->PNL_UNIT), 100);
+    // A fine wheel adds up to a notch.
+    wheel(f->DBMemo1->viewport(), -60, Qt::ControlModifier);
+    QCOMPARE(zoom()->percent(f->PNL_DETTAGLI), 125);
+    wheel(f->DBMemo1->viewport(), -60, Qt::ControlModifier);
+    QCOMPARE(zoom()->percent(f->PNL_DETTAGLI), 110);
+    wheel(f->DBText1, -120, Qt::ControlModifier);
+    QCOMPARE(zoom()->percent(f->PNL_DETTAGLI), 100);
+    // Without Ctrl the wheel scrolls, and the read-only memo does not zoom by
+    // itself either.
+    const QFont code = f->DBMemo2->font();
+    wheel(f->DBMemo2->viewport(), 120, Qt::NoModifier);
+    QCOMPARE(zoom()->percent(f->PNL_CODICE), 100);
+    QCOMPARE(f->DBMemo2->font(), code);
+    wheel(f->DBMemo2->viewport(), 120, Qt::ControlModifier);
+    QCOMPARE(f->DBMemo2->font().pixelSize(), 10);
+}
+
+void TestPanelZoom::otherPanelsStay()
+{
+    f->Memo1->setFocus();
+    keys(f->Memo1, QStringLiteral("++"));
+    QCOMPARE(zoom()->percent(f->PNL_MANUALE), 125);
+    for (TPanel *p : {static_cast<TPanel *>(f->PNL_CODICE), static_cast<TPanel *>(f->PNL_UNIT),
+                      static_cast<TPanel *>(f->PNL_DETTAGLI)})
+        QCOMPARE(zoom()->percent(p), 100);
+    QCOMPARE(f->UNIT_->font().pixelSize(), 9);
+    // The typing goes on in the notes: the keys typed no text.
+    QCOMPARE(f->Memo1->Text(), QString());
+}
+
+void TestPanelZoom::chosenFontScalesOn()
+{
+    // A font chosen while the panel is zoomed is shown as chosen; back at the
+    // designed size it is in proportion.
+    f->Memo1->setFocus();
+    keys(f->Memo1, QStringLiteral("+++++"));
+    QCOMPARE(zoom()->percent(f->PNL_MANUALE), 200);
+    QFont chosen(QStringLiteral("Liberation Serif"));
+    chosen.setPixelSize(30);
+    f->Memo1->setFont(chosen);
+    QCOMPARE(f->Memo1->font().pixelSize(), 30);
+    keys(f->Memo1, QStringLiteral("0"));
+    QCOMPARE(f->Memo1->font().pixelSize(), 15);
+    QCOMPARE(f->Memo1->font().family(), chosen.family());
+}
+
+void TestPanelZoom::keptAcrossRuns()
+{
+    f->UNIT_->setFocus();
+    keys(f->UNIT_, QStringLiteral("++"));
+    f->DBMemo2->setFocus();
+    keys(f->DBMemo2, QStringLiteral("-"));
+    {
+        TRegistry reg;
+        reg.OpenKey(QStringLiteral("Software\\VP") + QCoreApplication::instance()->objectName());
+        QCOMPARE(reg.ReadString(QStringLiteral("PNL_UNIT"), QStringLiteral("Zoom")), QStringLiteral("125"));
+        QCOMPARE(reg.ReadString(QStringLiteral("PNL_CODICE"), QStringLiteral("Zoom")), QStringLiteral("90"));
+        QVERIFY(!reg.ValueExists(QStringLiteral("PNL_MANUALE"), QStringLiteral("Zoom")));
+    }
+    newWindows();
+    QCOMPARE(zoom()->percent(f->PNL_UNIT), 100);
+    for (TPanel *p : {static_cast<TPanel *>(f->PNL_CODICE), static_cast<TPanel *>(f->PNL_UNIT),
+                      static_cast<TPanel *>(f->PNL_DETTAGLI), static_cast<TPanel *>(f->PNL_MANUALE)})
+        zoom()->load(p);
+    QCOMPARE(zoom()->percent(f->PNL_UNIT), 125);
+    QCOMPARE(f->UNIT_->font().pixelSize(), 11);
+    QCOMPARE(f->UNIT_->ItemHeight(), 16);
+    QCOMPARE(zoom()->percent(f->PNL_CODICE), 90);
+    QCOMPARE(zoom()->percent(f->PNL_MANUALE), 100);
+    // The next step goes on from the kept zoom.
+    f->UNIT_->setFocus();
+    keys(f->UNIT_, QStringLiteral("+"));
+    QCOMPARE(zoom()->percent(f->PNL_UNIT), 150);
+}
+
+void TestPanelZoom::keptZoomReadWhenThePanelFloats()
+{
+    {
+        TRegistry reg;
+        reg.OpenKey(QStringLiteral("Software\\VP") + QCoreApplication::instance()->objectName());
+        reg.WriteString(QStringLiteral("PNL_DETTAGLI"), QStringLiteral("Zoom"), QStringLiteral("200"));
+    }
+    newWindows();
+    QCOMPARE(zoom()->percent(f->PNL_DETTAGLI), 100);
+    f->PNL_DETTAGLI->Jump();
+    QVERIFY(f->PNL_DETTAGLI->FFloatForm);
+    QCOMPARE(zoom()->percent(f->PNL_DETTAGLI), 200);
+    QCOMPARE(f->DBMemo1->font().pixelSize(), 18);
+    // Its place was kept beside it.
+    TRegistry reg;
+    reg.OpenKey(QStringLiteral("Software\\VP") + QCoreApplication::instance()->objectName());
+    QVERIFY(reg.ValueExists(QStringLiteral("PNL_DETTAGLI"), QStringLiteral("Left")));
+    QCOMPARE(reg.ReadString(QStringLiteral("PNL_DETTAGLI"), QStringLiteral("Zoom")), QStringLiteral("200"));
+}
+
+void TestPanelZoom::storedValues_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("percent");
+    QTest::addColumn<int>("pixels"); // of the notes, 11 at the designed size
+    QTest::newRow("a level") << QStringLiteral("150") << 150 << 17;
+    QTest::newRow("between levels") << QStringLiteral("130") << 130 << 14;
+    QTest::newRow("too small") << QStringLiteral("5") << 50 << 6;
+    QTest::newRow("too large") << QStringLiteral("100000") << 400 << 44;
+    QTest::newRow("not a number") << QStringLiteral("grande") << 100 << 11;
+    QTest::newRow("empty") << QString() << 100 << 11;
+}
+
+void TestPanelZoom::storedValues()
+{
+    QFETCH(QString, stored);
+    QFETCH(int, percent);
+    QFETCH(int, pixels);
+    QCOMPARE(PanelZoom::parse(stored), percent);
+    {
+        TRegistry reg;
+        reg.OpenKey(QStringLiteral("Software\\VP") + QCoreApplication::instance()->objectName());
+        reg.WriteString(QStringLiteral("PNL_MANUALE"), QStringLiteral("Zoom"), stored);
+    }
+    newWindows();
+    zoom()->load(f->PNL_MANUALE);
+    QCOMPARE(zoom()->percent(f->PNL_MANUALE), percent);
+    QCOMPARE(f->Memo1->font().pixelSize(), pixels);
+}
+
+QTEST_MAIN(TestPanelZoom)
+#include "tst_panelzoom.moc"
