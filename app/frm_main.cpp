@@ -336,7 +336,7 @@ void TForm1::buildPanels()
     setAlign(SJ, alBottom);
     SJ->resize(SJ->width(), 17);
     for (int i = 0; i < 4; ++i)
-        SJ->addPanel(TStatusPanel{50, i == 3 ? QStringLiteral("Salva") : QString(), pbRaised});
+        SJ->addPanel(TStatusPanel{50, i == 3 ? QStringLiteral("Salva") : QString(), pbRaised, QString()});
     Memo1 = new TMemo(PNL_MANUALE);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     setAlign(Memo1, alClient);

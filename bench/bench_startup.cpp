@@ -28,7 +28,8 @@ int main(int argc, char **argv)
     const qint64 created = clock.nsecsElapsed();
     Form1->FShownOnce = true;
     Form1->show();
-    QTest::qWaitForWindowExposed(Form1);
+    if (!QTest::qWaitForWindowExposed(Form1))
+        qWarning("the main window was not exposed in time; the figure includes the wait");
     Form1->repaint();
     const qint64 shown = clock.nsecsElapsed();
     rusage usage{};

@@ -109,7 +109,8 @@ def comes_true(fn, timeout=10):
 
 def start():
     proc, app = ax.launch([exe, lesson], name="Parvolino", env=env, timeout=30, cwd=home)
-    ok = comes_true(lambda: "1 di 12" in labels(app), 30)
+    # The first start opens at step 1; a later one at the step the lesson was left at.
+    ok = comes_true(lambda: any(re.fullmatch(r"\d+ di 12", name or "") for name in labels(app)), 30)
     check("the lesson is open", ok, labels(app))
     listing = ax.find(app, role="list", showing=True, timeout=20)
     check("the unit listing is shown", listing is not None)

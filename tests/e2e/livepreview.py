@@ -79,7 +79,7 @@ proc = None
 try:
     proc, app = ax.launch([exe, lesson], name="Parvolino", env=env, timeout=30, cwd="/")
     check("the lesson opens at its first step", has_labels(app, ["1 di 12", "LEZ1.dbf "]), labels(app))
-    nxt = ax.need(app, role="push button", name="Next", showing=True, timeout=10)
+    nxt = ax.need(app, role="push button", name="Passo successivo", showing=True, timeout=10)
     ax.press(nxt)
     has_labels(app, ["2 di 12"], timeout=10)
     ax.press(nxt)

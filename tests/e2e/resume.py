@@ -55,7 +55,7 @@ def message_boxes(application):
 
 def next_steps(application, times, total):
     """Real clicks on the navigator's next button, each awaited on the counter."""
-    button = ax.need(application, role="push button", name="Next", showing=True, timeout=10)
+    button = ax.need(application, role="push button", name="Passo successivo", showing=True, timeout=10)
     for _ in range(times):
         before = [l for l in labels(application) if l.endswith(" di %d" % total)]
         step = int(before[0].split()[0])
