@@ -92,7 +92,8 @@ void TestAccessibility::cleanup()
     delete m_fixture;
 }
 
-// A lesson of `steps` steps captioned "Caption i", every third without code.
+// A lesson of `steps` steps captioned "Caption i", every third without code,
+// the fourth (when there is one) without a caption.
 void TestAccessibility::openLesson(int steps)
 {
     QList<LessonStep> list;
@@ -102,7 +103,8 @@ void TestAccessibility::openLesson(int steps)
                                     code ? QString::number(2 * (i - 1)) : QStringLiteral("-1"),
                                     code ? QStringLiteral("2") : QStringLiteral("0"));
     }
-    list[3].caption = QString();
+    if (list.size() > 3)
+        list[3].caption = QString();
     m_fixture->writeLesson(QStringLiteral("LEZ1.dbf"), list);
     m_fixture->writeUnit(QStringLiteral("LEZ1.Pas"), 2 * steps);
     f->Table1->setDatabaseName(m_fixture->folder());
