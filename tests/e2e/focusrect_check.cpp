@@ -187,15 +187,17 @@ struct Checker
         if (!waitFor([&] { return grabScreen().copy(50, 60, 400, 300) == want; }))
             return QStringLiteral("the pattern window never showed at (50, 60)");
         // A compositing manager that has just started paints the root's
-        // background a little later: wait until the screen holds still.
+        // background a little later, later still on a busy machine: wait
+        // until the screen has held still for a whole second.
         QImage previous = grabScreen();
+        int stillFor = 0;
         const bool still = waitFor([&] {
-            QImage now;
             waitFor([] { return false; }, 250);
-            now = grabScreen();
-            std::swap(now, previous);
-            return now == previous;
-        });
+            QImage now = grabScreen();
+            stillFor = now == previous ? stillFor + 1 : 0;
+            previous = std::move(now);
+            return stillFor >= 4;
+        }, 15000);
         if (!still)
             return QStringLiteral("the screen never held still");
         *before = previous;
