@@ -1,5 +1,6 @@
 #include "GoToStep.h"
 
+#include "PopupListKeys.h"
 #include "TApplication.h"
 #include "TDBNavigator.h"
 #include "TTable.h"
@@ -120,19 +121,9 @@ bool GoToStep::eventFilter(QObject *watched, QEvent *event)
             TApplication::dispatch([this] { popup(); });
         return false;
     }
-    if (watched == m_filter && event->type() == QEvent::KeyPress) {
-        // The arrows and page keys walk the list while the typing stays in the filter.
-        switch (static_cast<QKeyEvent *>(event)->key()) {
-        case Qt::Key_Up:
-        case Qt::Key_Down:
-        case Qt::Key_PageUp:
-        case Qt::Key_PageDown:
-            QCoreApplication::sendEvent(m_list, event);
-            return true;
-        default:
-            break;
-        }
-    }
+    // The arrows and page keys walk the list while the typing stays in the filter.
+    if (watched == m_filter && PopupListKeys::forward(event, m_list))
+        return true;
     return QFrame::eventFilter(watched, event);
 }
 

@@ -1,6 +1,7 @@
 #include "LessonSearchList.h"
 
 #include "GoToStep.h"
+#include "PopupListKeys.h"
 #include "TApplication.h"
 #include "TTable.h"
 
@@ -131,19 +132,9 @@ void LessonSearchList::choose(int row)
 
 bool LessonSearchList::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_edit && event->type() == QEvent::KeyPress) {
-        // The arrows and page keys walk the hits while the typing stays in the edit.
-        switch (static_cast<QKeyEvent *>(event)->key()) {
-        case Qt::Key_Up:
-        case Qt::Key_Down:
-        case Qt::Key_PageUp:
-        case Qt::Key_PageDown:
-            QCoreApplication::sendEvent(m_list, event);
-            return true;
-        default:
-            break;
-        }
-    }
+    // The arrows and page keys walk the list while the typing stays in the filter.
+    if (watched == m_edit && PopupListKeys::forward(event, m_list))
+        return true;
     return QFrame::eventFilter(watched, event);
 }
 
