@@ -1,6 +1,6 @@
 #include "SafeFileWriter.h"
 
-#include "EInOutError.h"
+#include "ESaveError.h"
 #include "PrivateFolder.h"
 #include "SystemErrorText.h"
 
@@ -20,33 +20,63 @@
 namespace {
 [[noreturn]] void fail(const QString &path, const QString &reason)
 {
-    throw EInOutError(QStringLiteral("Impossibile salvare %1: %2").arg(path, reason));
+    throw ESaveError(path, reason);
 }
 
 [[noreturn]] void fail(const QString &path, int error)
 {
-    fail(path, SystemErrorText::describe(error));
+    throw ESaveError(path, SystemErrorText::describe(error), error);
 }
 
-// The mode a new file gets here, or the mode of the file being replaced.
-mode_t targetMode(const QByteArray &target)
+// The mode of the file being replaced, or the one a new file gets.
+mode_t targetMode(const QByteArray &target, int newFileMode)
 {
     struct stat st{};
     if (::stat(target.constData(), &st) == 0)
         return st.st_mode & 07777;
+    if (newFileMode >= 0)
+        return mode_t(newFileMode) & 07777;
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return 0666 & ~mask;
 }
 
+// Whether a link that stands in folder may be followed, by the rule the
+// kernel applies to links in shared folders (fs.protected_symlinks): in a
+// folder that everyone may write and that has the sticky bit (/tmp), only a
+// link of this user or of the folder's owner is followed. Another user could
+// otherwise plant "/tmp/notes.txt" pointing at a file of ours and have the save
+// replace it; this writer follows links itself and renames over their target,
+// so the kernel's own check never comes into play.
+bool mayFollow(const QByteArray &link, const struct stat &linkStat)
+{
+    const qsizetype slash = link.lastIndexOf('/');
+    const QByteArray folder = slash > 0 ? link.left(slash) : QByteArray("/");
+    struct stat folderStat{};
+    if (::stat(folder.constData(), &folderStat) != 0)
+        return true;
+    const bool shared = (folderStat.st_mode & S_ISVTX) && (folderStat.st_mode & S_IWOTH);
+    return !shared || linkStat.st_uid == ::geteuid() || linkStat.st_uid == folderStat.st_uid;
+}
+
 // The path that path finally names, its symbolic links followed to the file
-// they lead to, which need not exist yet. False for a loop (errno ELOOP).
-bool followLinks(QByteArray *path)
+// they lead to, which need not exist yet. False for a loop (errno ELOOP); for
+// a link that must not be followed, false with errno 0 and the link in
+// *refused.
+bool followLinks(QByteArray *path, QByteArray *refused)
 {
     for (int hops = 0; hops < 40; ++hops) {
+        struct stat st{};
+        // Not a link, or nothing there yet: this is the file.
+        if (::lstat(path->constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return true;
+        if (!mayFollow(*path, st)) {
+            *refused = *path;
+            errno = 0;
+            return false;
+        }
         QByteArray target(PATH_MAX, Qt::Uninitialized);
         const ssize_t n = ::readlink(path->constData(), target.data(), size_t(target.size()));
-        // Not a link, or nothing there yet: this is the file.
         if (n < 0)
             return true;
         target.truncate(n);
@@ -224,11 +254,17 @@ QString SafeFileWriter::backupFolder()
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/copie");
 }
 
-void SafeFileWriter::write(const QString &path, const QByteArray &bytes)
+void SafeFileWriter::write(const QString &path, const QByteArray &bytes, int newFileMode)
 {
     QByteArray target = QFile::encodeName(QFileInfo(path).absoluteFilePath());
-    if (!followLinks(&target))
+    QByteArray refused;
+    if (!followLinks(&target, &refused)) {
+        if (!refused.isEmpty())
+            fail(path, QStringLiteral("il collegamento simbolico %1 sta in una cartella condivisa e appartiene a un "
+                                      "altro utente: per sicurezza non lo si segue")
+                           .arg(QFile::decodeName(refused)));
         fail(path, errno);
+    }
     const qsizetype slash = target.lastIndexOf('/');
     const QByteArray folder = slash > 0 ? target.left(slash) : QByteArray("/");
     const QByteArray name = target.sliced(slash + 1);
@@ -266,7 +302,7 @@ void SafeFileWriter::write(const QString &path, const QByteArray &bytes)
     };
     if (!writeAll(fd, bytes, 0))
         abandon(errno);
-    if (::fchmod(fd, targetMode(target)) != 0 || ::fsync(fd) != 0)
+    if (::fchmod(fd, targetMode(target, newFileMode)) != 0 || ::fsync(fd) != 0)
         abandon(errno);
     if (::rename(pattern.constData(), target.constData()) != 0) {
         const int error = errno;

@@ -6,7 +6,10 @@
 // Writes a whole file so that what was there before is never lost.
 //
 // The path may be a symbolic link: the file it leads to is written and the link
-// stays. A file that is read-only (no write permission for anyone, or none for
+// stays. A link in a folder that everyone may write and that has the sticky bit
+// (/tmp) is followed only when it belongs to this user or to the folder's
+// owner, as the kernel itself does (fs.protected_symlinks): another user's link
+// there is refused, so nobody can make a save replace a file of ours. A file that is read-only (no write permission for anyone, or none for
 // this user) is refused, as are a folder and anything else that is not a plain
 // file (a pipe, a device).
 //
@@ -26,11 +29,14 @@
 // user, that no running save holds locked and that have not changed for a
 // while. Anything else is left alone.
 //
-// Every failure throws EInOutError "Impossibile salvare PATH: REASON".
+// Every failure throws ESaveError (an EInOutError) "Impossibile salvare PATH:
+// REASON".
 class SafeFileWriter
 {
 public:
-    static void write(const QString &path, const QByteArray &bytes);
+    // newFileMode: the permissions of a file that did not exist yet; -1 for
+    // 0666 less the umask. A file replaced keeps its own.
+    static void write(const QString &path, const QByteArray &bytes, int newFileMode = -1);
 
     // Where the copies of overwritten files are kept while a save runs.
     static QString backupFolder();

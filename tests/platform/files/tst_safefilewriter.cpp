@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -30,6 +31,8 @@ private slots:
     void replacesAndKeepsPermissions();
     void writesThroughSymbolicLinks_data();
     void writesThroughSymbolicLinks();
+    void linksInSharedFolders_data();
+    void linksInSharedFolders();
     void refusesWhatCannotBeReplaced_data();
     void refusesWhatCannotBeReplaced();
     void folderWithoutRenameWritesInPlace();
@@ -157,6 +160,79 @@ void TestSafeFileWriter::writesThroughSymbolicLinks()
         QCOMPARE(readFile(path(QStringLiteral("real.txt"))), QByteArray("earlier"));
     if (written.endsWith(QLatin1String("real.txt")))
         QCOMPARE(modeOf(path(written)), mode_t(0640));
+}
+
+// Links in a folder others may write, with another user: the one the tests
+// give files to when run as the superuser.
+namespace {
+constexpr uid_t OtherUser = 65534;
+}
+
+void TestSafeFileWriter::linksInSharedFolders_data()
+{
+    QTest::addColumn<int>("folderMode");
+    QTest::addColumn<bool>("folderIsOthers");
+    QTest::addColumn<bool>("linkIsOthers");
+    QTest::addColumn<bool>("targetExists");
+    QTest::addColumn<bool>("followed");
+
+    QTest::newRow("another user's link in a sticky shared folder") << 01777 << false << true << true << false;
+    QTest::newRow("another user's dangling link in a sticky shared folder")
+        << 01777 << false << true << false << false;
+    QTest::newRow("own link in a sticky shared folder") << 01777 << false << false << true << true;
+    QTest::newRow("own dangling link in a sticky shared folder") << 01777 << false << false << false << true;
+    QTest::newRow("the folder owner's link in a sticky shared folder") << 01777 << true << true << true << true;
+    QTest::newRow("another user's link in a shared folder without the sticky bit")
+        << 0777 << false << true << true << true;
+    QTest::newRow("another user's link in a sticky folder only its owner writes")
+        << 01755 << false << true << true << true;
+}
+
+// The kernel's rule for links in sticky shared folders, which a save that
+// follows links by itself must apply too.
+void TestSafeFileWriter::linksInSharedFolders()
+{
+    QFETCH(int, folderMode);
+    QFETCH(bool, folderIsOthers);
+    QFETCH(bool, linkIsOthers);
+    QFETCH(bool, targetExists);
+    QFETCH(bool, followed);
+    if ((folderIsOthers || linkIsOthers) && ::geteuid() != 0)
+        QSKIP("giving a link to another user needs the superuser");
+
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("home")));
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("shared")));
+    const QString target = path(QStringLiteral("home/.bashrc"));
+    if (targetExists)
+        writeFile(QStringLiteral("home/.bashrc"), "the user's own file", 0644);
+    const QString link = path(QStringLiteral("shared/appunti.txt"));
+    QVERIFY(QFile::link(target, link));
+    const QByteArray folder = QFile::encodeName(path(QStringLiteral("shared")));
+    if (linkIsOthers)
+        QCOMPARE(::lchown(QFile::encodeName(link).constData(), OtherUser, OtherUser), 0);
+    if (folderIsOthers)
+        QCOMPARE(::chown(folder.constData(), OtherUser, OtherUser), 0);
+    QCOMPARE(::chmod(folder.constData(), mode_t(folderMode)), 0);
+
+    const QString message = tryWrite(link, "the notes");
+    ::chmod(folder.constData(), 0755);
+    if (followed) {
+        QCOMPARE(message, QString());
+        QCOMPARE(readFile(target), QByteArray("the notes"));
+        QVERIFY(QFileInfo(link).isSymLink());
+        return;
+    }
+    QVERIFY2(message.startsWith(QStringLiteral("Impossibile salvare %1: il collegamento simbolico %1 ").arg(link)),
+             qPrintable(message));
+    QVERIFY2(message.contains(QLatin1String("altro utente")), qPrintable(message));
+    if (targetExists)
+        QCOMPARE(readFile(target), QByteArray("the user's own file"));
+    else
+        QVERIFY(!QFileInfo::exists(target));
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(QDir(path(QStringLiteral("shared"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                                             | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("appunti.txt")});
 }
 
 void TestSafeFileWriter::refusesWhatCannotBeReplaced_data()
