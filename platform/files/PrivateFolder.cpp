@@ -19,7 +19,11 @@ int makeFolders(const QByteArray &folder)
         if (const int error = makeFolders(folder.left(slash)))
             return error;
     }
-    if (::mkdir(folder.constData(), 0700) != 0 && errno != EEXIST)
+    if (::mkdir(folder.constData(), 0700) != 0)
+        return errno == EEXIST ? 0 : errno;
+    // The umask may have taken the owner's own rights away (0277 leaves 0500):
+    // the folder is set to 0700 whatever it is.
+    if (::chmod(folder.constData(), 0700) != 0)
         return errno;
     return 0;
 }

@@ -48,6 +48,10 @@ void TestPrivateFolder::createdFoldersAreTheOwnersOnly_data()
     QTest::newRow("three levels, usual umask") << "config/Parvolino/Parvolino" << 022;
     QTest::newRow("three levels, open umask") << "share/Parvolino/copie" << 0;
     QTest::newRow("trailing slash") << "state/Parvolino/" << 002;
+    // A umask that takes rights from the owner must not leave a folder the
+    // program cannot write into, or one it cannot even enter.
+    QTest::newRow("umask without owner write") << "data/Parvolino" << 0277;
+    QTest::newRow("umask without owner search") << "cache/Parvolino" << 0177;
 }
 
 void TestPrivateFolder::createdFoldersAreTheOwnersOnly()
@@ -57,7 +61,7 @@ void TestPrivateFolder::createdFoldersAreTheOwnersOnly()
     QTemporaryDir home;
     QVERIFY(home.isValid());
     {
-        UmaskScope scope(mode_t(umask));
+        const UmaskScope scope{mode_t(umask)};
         QCOMPARE(PrivateFolder::make(home.filePath(below)), 0);
     }
     // Every folder that was made, not only the last one, is 0700.
