@@ -2,7 +2,9 @@
 
 #include "ERegistryException.h"
 #include "IniTextFormat.h"
+#include "ESaveError.h"
 #include "PrivateFolder.h"
+#include "SafeFileWriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -76,60 +78,31 @@ QString reasonFor(int error)
         QStringLiteral("Impossibile salvare le impostazioni in %1: %2").arg(native(fileName), reason));
 }
 
-// Replaces the file with bytes, whole or not at all: a temporary file beside
-// it is written, flushed to disk and renamed over it. A file that its owner
-// made read-only is left alone.
+// Replaces the file with bytes, whole or not at all, through the program's
+// one safe writer: a settings file that is a symbolic link stays a link and
+// its target gets the values. A file that its owner made read-only is left
+// alone.
 void writeFile(const QString &fileName, const QByteArray &bytes)
 {
     const QFileInfo info(fileName);
     const QByteArray target = QFile::encodeName(info.absoluteFilePath());
-    const QByteArray folder = QFile::encodeName(info.absolutePath());
     struct stat st{};
     const bool exists = ::stat(target.constData(), &st) == 0;
     if (exists && S_ISDIR(st.st_mode))
         cannotSave(fileName, reasonFor(EISDIR));
-    if (exists && ::access(target.constData(), W_OK) != 0)
+    if (exists && ::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0)
         cannotSave(fileName, QStringLiteral("il file non si può modificare (%1)").arg(reasonFor(errno)));
     if (!exists) {
-        if (const int error = PrivateFolder::make(QFile::decodeName(folder))) {
+        if (const int error = PrivateFolder::make(info.absolutePath())) {
             cannotSave(fileName, QStringLiteral("la cartella %1 non si può creare (%2)")
                                      .arg(native(info.absolutePath()), reasonFor(error)));
         }
     }
-    QByteArray temporary = folder + "/." + QFile::encodeName(info.fileName()) + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) {
-        cannotSave(fileName, QStringLiteral("nella cartella %1 non si può scrivere (%2)")
-                                 .arg(native(info.absolutePath()), reasonFor(errno)));
-    }
-    auto abandon = [&](int error) {
-        ::close(fd);
-        ::unlink(temporary.constData());
-        cannotSave(fileName, reasonFor(error));
-    };
-    const char *data = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, data, size_t(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            abandon(n < 0 ? errno : EIO);
-        data += n;
-        left -= n;
-    }
-    // A new file is the user's alone (mkstemp's 0600); a replaced one keeps its mode.
-    if ((exists && ::fchmod(fd, st.st_mode & 07777) != 0) || ::fsync(fd) != 0)
-        abandon(errno);
-    if (::close(fd) != 0) {
-        const int error = errno;
-        ::unlink(temporary.constData());
-        cannotSave(fileName, reasonFor(error));
-    }
-    if (::rename(temporary.constData(), target.constData()) != 0) {
-        const int error = errno;
-        ::unlink(temporary.constData());
-        cannotSave(fileName, reasonFor(error));
+    try {
+        // A new file is the user's alone; a replaced one keeps its mode.
+        SafeFileWriter::write(fileName, bytes, 0600);
+    } catch (const ESaveError &e) {
+        cannotSave(fileName, e.systemError() != 0 ? reasonFor(e.systemError()) : e.reason());
     }
 }
 } // namespace

@@ -22,9 +22,11 @@
 // then says what was done, for the user. A file that cannot be read, or a
 // folder in its place, makes every reading throw ERegistryException.
 //
-// Every write goes to the file at once, replacing it atomically (a temporary
-// file beside it, renamed over it), so an interrupted write never leaves half
-// a file. A write that fails throws ERegistryException naming the file and
+// Every write goes to the file at once, through SafeFileWriter: the old file
+// or the new one whole, never half a file; a settings file that is a symbolic
+// link stays a link and the file it leads to gets the values; in a folder that
+// takes no new file, the file is written in place after a copy is put in
+// safety. A write that fails throws ERegistryException naming the file and
 // the reason, in Italian; the values stay set in this store all the same. A
 // read-only settings file is respected: it is never replaced.
 class TRegistry

@@ -12,6 +12,7 @@
 #include <QScopeGuard>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -26,6 +27,7 @@ private slots:
 
     void jumpMovesIntoFloatingWindow();
     void jumpWritesTheStore();
+    void linkedStoreStaysALink();
     void emptyNameWritesIntoTheKey();
     void applicationNameJoinsTheKeyPath();
     void jumpTwiceFails();
@@ -183,6 +185,34 @@ void TestVeltoPanelJump::jumpWritesTheStore()
     QCOMPARE(stored(QStringLiteral("Software/VP/PNL_UNIT/ShowCorner")), QStringLiteral("1"));
     QSettings raw(m_file, QSettings::IniFormat);
     QCOMPARE(raw.allKeys().size(), 6);
+}
+
+// A settings file kept elsewhere (a dotfiles folder) and linked into the
+// configuration folder: the jump writes the places into the file the link
+// leads to, and the link stays.
+void TestVeltoPanelJump::linkedStoreStaysALink()
+{
+    QTemporaryDir elsewhere;
+    QVERIFY(elsewhere.isValid());
+    const QString real = elsewhere.filePath(QStringLiteral("parvolino.conf"));
+    {
+        QFile file(real);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[Software]\nVP\\PNL_CODICE\\Top=7\n");
+    }
+    QVERIFY(QDir().mkpath(QFileInfo(m_file).path()));
+    QVERIFY(QFile::link(real, m_file));
+
+    m_panel->Jump();
+    QCOMPARE(m_jumps, 1);
+    QVERIFY(QFileInfo(m_file).isSymLink());
+    QCOMPARE(QFileInfo(m_file).symLinkTarget(), real);
+    QSettings raw(real, QSettings::IniFormat);
+    QCOMPARE(raw.value(QStringLiteral("Software/VP/PNL_UNIT/Top")).toString(), QStringLiteral("166"));
+    QCOMPARE(raw.value(QStringLiteral("Software/VP/PNL_CODICE/Top")).toString(), QStringLiteral("7"));
+    QCOMPARE(QDir(QFileInfo(m_file).path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                                      | QDir::NoDotAndDotDot),
+             QStringList{QFileInfo(m_file).fileName()});
 }
 
 void TestVeltoPanelJump::emptyNameWritesIntoTheKey()

@@ -1,4 +1,5 @@
 #include "ERegistryException.h"
+#include "FilePermissionsEnforced.h"
 #include "FileSizeLimit.h"
 #include "TRegistry.h"
 
@@ -41,6 +42,7 @@ private slots:
     void damagedFileIsSetAside();
     void failedWriteNamesFileAndReason_data();
     void failedWriteNamesFileAndReason();
+    void readOnlyFolderWritesInPlace();
 
 private:
     QString folder() const { return QFileInfo(m_file).path(); }
@@ -401,7 +403,6 @@ void TestRegistry::failedWriteNamesFileAndReason_data()
         << "configuration folder is a file" << QStringLiteral("una parte del percorso non è una cartella");
     QTest::newRow("no room left") << "no room left" << QStringLiteral("il file supera la dimensione consentita");
     QTest::newRow("read-only file") << "read-only file" << QStringLiteral("permesso negato");
-    QTest::newRow("read-only folder") << "read-only folder" << QStringLiteral("permesso negato");
     QTest::newRow("file with no permissions") << "file with no permissions" << QStringLiteral("permesso negato");
 }
 
@@ -410,7 +411,7 @@ void TestRegistry::failedWriteNamesFileAndReason()
     QFETCH(QString, fault);
     QFETCH(QString, reason);
     const QByteArray before("[Software]\nVP\\PNL_UNIT\\Top=1\n");
-    const bool permissions = fault.startsWith(QLatin1String("read-only")) || fault.endsWith(QLatin1String("permissions"));
+    const bool permissions = fault == QLatin1String("read-only file") || fault.endsWith(QLatin1String("permissions"));
     if (permissions && ::geteuid() == 0)
         QSKIP("permissions do not bind the superuser");
     writeStoreFile(before);
@@ -423,8 +424,6 @@ void TestRegistry::failedWriteNamesFileAndReason()
         QVERIFY(file.open(QIODevice::WriteOnly));
     } else if (fault == QLatin1String("read-only file")) {
         QVERIFY(QFile(m_file).setPermissions(QFile::ReadOwner));
-    } else if (fault == QLatin1String("read-only folder")) {
-        QVERIFY(QFile(folder()).setPermissions(QFile::ReadOwner | QFile::ExeOwner));
     } else if (fault == QLatin1String("file with no permissions")) {
         QVERIFY(QFile(m_file).setPermissions({}));
     }
@@ -450,6 +449,27 @@ void TestRegistry::failedWriteNamesFileAndReason()
         QCOMPARE(f.readAll(), before);
         QCOMPARE(QDir(folder()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(m_file).fileName()});
     }
+}
+
+// A configuration folder that takes no new file, with a settings file the
+// user may write: the values are written into the file where it stands, as
+// every save of the program does, and no copy is left behind.
+void TestRegistry::readOnlyFolderWritesInPlace()
+{
+    writeStoreFile("[Software]\nVP\\PNL_UNIT\\Top=1\n");
+    QVERIFY(QFile(folder()).setPermissions(QFile::ReadOwner | QFile::ExeOwner));
+    {
+        const FilePermissionsEnforced asPlainUser;
+        QVERIFY(asPlainUser.effective());
+        TRegistry reg;
+        reg.OpenKey(QStringLiteral("Software\\VP"));
+        reg.WriteString(QStringLiteral("PNL_UNIT"), QStringLiteral("Height"), QStringLiteral("270"));
+    }
+    QVERIFY(QFile(folder()).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QSettings raw(m_file, QSettings::IniFormat);
+    QCOMPARE(raw.value(QStringLiteral("Software/VP/PNL_UNIT/Top")).toString(), QStringLiteral("1"));
+    QCOMPARE(raw.value(QStringLiteral("Software/VP/PNL_UNIT/Height")).toString(), QStringLiteral("270"));
+    QCOMPARE(QDir(folder()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(m_file).fileName()});
 }
 
 QTEST_GUILESS_MAIN(TestRegistry)
