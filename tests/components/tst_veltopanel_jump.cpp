@@ -130,7 +130,14 @@ int TestVeltoPanelJump::topLevelForms() const
 
 QString TestVeltoPanelJump::stored(const QString &name) const
 {
-    QSettings raw(m_file, QSettings::IniFormat);
+    // Read from a copy of a new name each time: QSettings keeps files it has
+    // read in a cache of its own, and may take a file rewritten at once, to
+    // the same size, for the one it read before.
+    QTemporaryDir scratch;
+    const QString copy = scratch.filePath(QStringLiteral("copy.conf"));
+    if (!QFile::copy(m_file, copy))
+        return QString();
+    QSettings raw(copy, QSettings::IniFormat);
     return raw.value(name).toString();
 }
 
