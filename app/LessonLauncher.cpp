@@ -9,26 +9,57 @@
 #include "frm_main.h"
 #include "Velto_Panel.h"
 
+#include <QFile>
 #include <QTimer>
 
 #include <cstdio>
+#include <utility>
+
+namespace {
+
+// At most this many reasons are listed when several handed-over lessons fail.
+constexpr int ReasonsListed = 5;
+
+// A handed-over path as the program's file names hold it. Names are decoded
+// as UTF-8; one that is not (an old Latin-1 name) would come back as another
+// name, perhaps another lesson's, so it is refused with the reason.
+QString decodedPath(const QByteArray &bytes)
+{
+    const QString path = QFile::decodeName(bytes);
+    if (QFile::encodeName(path) != bytes)
+        throw Exception(QStringLiteral("Impossibile aprire la lezione %1: il nome del file non \u00e8 scritto in "
+                                       "UTF-8 e Parvolino non lo saprebbe ritrovare; rinominare il file.")
+                            .arg(path));
+    return path;
+}
+
+QString messageOf(const std::exception &e)
+{
+    if (const auto *ours = dynamic_cast<const Exception *>(&e))
+        return ours->message();
+    return QString::fromLocal8Bit(e.what());
+}
+
+} // namespace
 
 LessonLauncher::LessonLauncher(const QString &lessonPath, const QString &socketPath, QObject *parent)
     : QObject(parent), m_lessonPath(lessonPath), m_instance(new RunningInstance(socketPath, this))
 {
     connect(m_instance, &RunningInstance::lessonReceived, this, &LessonLauncher::received);
+    connect(m_instance, &RunningInstance::frontRequested, this, &LessonLauncher::frontRequested);
 }
 
 LessonLauncher::~LessonLauncher() = default;
 
 bool LessonLauncher::startHere()
 {
+    // The running program reports a lesson it cannot open itself; with no
+    // lesson it only comes to the front.
+    if (m_instance->handOver(m_lessonPath)) {
+        m_exitCode = 0;
+        return false;
+    }
     if (!m_lessonPath.isEmpty()) {
-        // The running program reports a lesson it cannot open itself.
-        if (m_instance->handOver(m_lessonPath)) {
-            m_exitCode = 0;
-            return false;
-        }
         try {
             LessonOpener::check(m_lessonPath);
         } catch (const std::exception &e) {
@@ -50,6 +81,10 @@ void LessonLauncher::mainWindowShown()
     // From the event loop, once the showing under way has ended.
     QTimer::singleShot(0, this, [this] {
         m_shown = true;
+        if (!m_handedOver.isEmpty()) {
+            openHandedOver();
+            return;
+        }
         // With no lesson given, the lesson open at the last exit comes back.
         if (m_lessonPath.isEmpty()) {
             TApplication::dispatch([] { Form1->ReopenLastLesson(); });
@@ -61,18 +96,56 @@ void LessonLauncher::mainWindowShown()
     });
 }
 
-void LessonLauncher::received(const QString &path)
+void LessonLauncher::received(const QByteArray &path)
 {
     if (!m_shown) {
         // Kept until the splash and the first arrangement are over; the
         // latest lesson wins.
-        m_lessonPath = path;
+        m_lessonPath.clear();
+        m_handedOver = {path};
         return;
     }
-    TApplication::dispatch([&] {
-        LessonOpener::bringToFront();
-        openLesson(path);
-    });
+    m_handedOver << path;
+    // Taken up once the report on the screen is closed.
+    if (!m_reporting)
+        openHandedOver();
+}
+
+void LessonLauncher::frontRequested()
+{
+    if (m_shown)
+        TApplication::dispatch([] { LessonOpener::bringToFront(); });
+}
+
+void LessonLauncher::openHandedOver()
+{
+    m_reporting = true;
+    while (!m_handedOver.isEmpty()) {
+        const QList<QByteArray> batch = std::exchange(m_handedOver, {});
+        TApplication::dispatch([&] {
+            LessonOpener::bringToFront();
+            QStringList failures;
+            for (const QByteArray &path : batch) {
+                try {
+                    openLesson(decodedPath(path));
+                } catch (const std::exception &e) {
+                    failures << messageOf(e);
+                }
+            }
+            if (failures.size() == 1)
+                throw Exception(failures.first());
+            if (failures.size() > 1) {
+                QString text = QStringLiteral("%1 lezioni passate a Parvolino non si sono potute aprire:\n")
+                                   .arg(failures.size());
+                for (const QString &reason : failures.first(qMin(failures.size(), ReasonsListed)))
+                    text += QLatin1Char('\n') + reason;
+                if (failures.size() > ReasonsListed)
+                    text += QStringLiteral("\n\u2026 e altre %1.").arg(failures.size() - ReasonsListed);
+                throw Exception(text);
+            }
+        });
+    }
+    m_reporting = false;
 }
 
 void LessonLauncher::openLesson(const QString &path)

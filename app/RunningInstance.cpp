@@ -6,8 +6,14 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 
+#include <QTimer>
+
 #include <cerrno>
+#include <climits>
+#include <cstring>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -17,7 +23,8 @@ namespace {
 // holds for a second or two.
 constexpr int HandOverTimeoutMs = 10000;
 constexpr int ProbeTimeoutMs = 1000;
-constexpr qint64 LongestRequest = 64 * 1024;
+// A path and its closing NUL.
+constexpr qint64 LongestRequest = PATH_MAX + 1;
 const char Receipt[] = "ok\n";
 
 // The folder in tmp for uid: made with mode 0700, or accepted when it is a
@@ -34,6 +41,44 @@ QString privateTmpFolder(const QString &tmp, uint uid)
         return QString();
     return folder;
 }
+
+// The runtime folder the XDG rules describe: an absolute path to a folder
+// owned by uid with mode 0700. A shared folder (/tmp, as some su or scripts
+// leave XDG_RUNTIME_DIR) is not one: others could listen there.
+bool isPrivateRuntimeFolder(const QString &folder, uint uid)
+{
+    if (folder.isEmpty() || !QFileInfo(folder).isAbsolute())
+        return false;
+    struct stat st {};
+    return ::stat(QFile::encodeName(folder).constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == uid
+           && (st.st_mode & 07777) == 0700;
+}
+
+// Whether the other end of a connected local socket runs as this user.
+bool peerIsThisUser(int fd)
+{
+    ucred peer {};
+    socklen_t size = sizeof peer;
+    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && size == sizeof peer
+           && peer.uid == ::geteuid();
+}
+
+void setTimeout(int fd, int option, int ms)
+{
+    const timeval limit {ms / 1000, (ms % 1000) * 1000};
+    ::setsockopt(fd, SOL_SOCKET, option, &limit, sizeof limit);
+}
+
+// Closes its descriptor when it goes.
+struct Descriptor
+{
+    int fd;
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
 
 } // namespace
 
@@ -58,9 +103,7 @@ QString RunningInstance::displayTag(const QString &display)
 QString RunningInstance::socketPath(const QString &runtimeDir, const QString &display, uint uid,
                                    const QString &tmp)
 {
-    QString folder = runtimeDir;
-    if (folder.isEmpty() || !QFileInfo(folder).isAbsolute())
-        folder = privateTmpFolder(tmp, uid);
+    const QString folder = isPrivateRuntimeFolder(runtimeDir, uid) ? runtimeDir : privateTmpFolder(tmp, uid);
     if (folder.isEmpty())
         return QString();
     return QDir(folder).filePath(QStringLiteral("parvolino-%1.sock").arg(displayTag(display)));
@@ -74,20 +117,64 @@ QString RunningInstance::socketPath()
 
 bool RunningInstance::handOver(const QString &lessonPath)
 {
+    return handOverBytes(QFile::encodeName(lessonPath));
+}
+
+// Plain system calls: a start hands its lesson over before it has an
+// application object, or a display.
+bool RunningInstance::handOverBytes(const QByteArray &lessonPath)
+{
     if (m_socketPath.isEmpty())
         return false;
-    QLocalSocket socket;
-    socket.connectToServer(m_socketPath);
-    if (!socket.waitForConnected(ProbeTimeoutMs))
-        return false;
-    socket.write(QFileInfo(lessonPath).absoluteFilePath().toUtf8() + '\n');
-    if (!socket.waitForBytesWritten(HandOverTimeoutMs))
-        return false;
-    QByteArray reply;
-    while (!reply.endsWith('\n')) {
-        if (!socket.waitForReadyRead(HandOverTimeoutMs))
+    QByteArray request = lessonPath;
+    // Relative to this start's folder, which the running program does not share.
+    if (!request.isEmpty() && !request.startsWith('/')) {
+        char folder[PATH_MAX];
+        if (!::getcwd(folder, sizeof folder))
             return false;
-        reply += socket.readAll();
+        request.prepend(QByteArray(folder) + '/');
+    }
+    if (request.contains('\0'))
+        return false;
+    request += '\0';
+
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    const QByteArray native = QFile::encodeName(m_socketPath);
+    if (size_t(native.size()) >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, native.constData(), size_t(native.size()));
+    const Descriptor socket {::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)};
+    if (socket.fd < 0)
+        return false;
+    // A local connect waits only while the listener's queue is full.
+    setTimeout(socket.fd, SO_SNDTIMEO, ProbeTimeoutMs);
+    if (::connect(socket.fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0)
+        return false;
+    // Whoever listens there must be this user: another user's program would
+    // learn every lesson this user opens, and open none of them.
+    if (!peerIsThisUser(socket.fd))
+        return false;
+
+    setTimeout(socket.fd, SO_SNDTIMEO, HandOverTimeoutMs);
+    setTimeout(socket.fd, SO_RCVTIMEO, HandOverTimeoutMs);
+    for (qsizetype sent = 0; sent < request.size();) {
+        const ssize_t n = ::send(socket.fd, request.constData() + sent, size_t(request.size() - sent), MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        sent += n;
+    }
+    QByteArray reply;
+    while (!reply.endsWith('\n') && reply.size() < qsizetype(sizeof Receipt)) {
+        char buffer[16];
+        const ssize_t n = ::recv(socket.fd, buffer, sizeof buffer, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        reply.append(buffer, n);
     }
     return reply == Receipt;
 }
@@ -125,6 +212,19 @@ void RunningInstance::acceptConnections()
 {
     while (QLocalSocket *socket = m_server->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        // Only this user's starts are heard; the socket's mode keeps others
+        // out already, this holds wherever the socket lies.
+        if (!peerIsThisUser(int(socket->socketDescriptor()))) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        // A client that connects and says nothing holds a descriptor; a few
+        // seconds are plenty for a path.
+        QTimer::singleShot(RequestTimeoutMs, socket, [socket] {
+            socket->abort();
+            socket->deleteLater();
+        });
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readRequest(socket); });
         readRequest(socket);
     }
@@ -132,15 +232,23 @@ void RunningInstance::acceptConnections()
 
 void RunningInstance::readRequest(QLocalSocket *socket)
 {
-    if (!socket->canReadLine()) {
-        if (socket->bytesAvailable() > LongestRequest)
+    const QByteArray head = socket->peek(LongestRequest);
+    const qsizetype end = head.indexOf('\0');
+    if (end < 0) {
+        if (socket->bytesAvailable() >= LongestRequest) {
             socket->abort();
+            socket->deleteLater();
+        }
         return;
     }
-    QByteArray line = socket->readLine(LongestRequest);
-    line.chop(1);
+    const QByteArray path = socket->read(end + 1).chopped(1);
+    // Nothing more is read from it.
+    disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
     socket->write(Receipt);
     socket->flush();
     socket->disconnectFromServer();
-    emit lessonReceived(QString::fromUtf8(line));
+    if (path.isEmpty())
+        emit frontRequested();
+    else
+        emit lessonReceived(path);
 }

@@ -10,6 +10,7 @@
 
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QLocalSocket>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,9 +18,12 @@
 #include <QThread>
 #include <QUrl>
 
+#include <csignal>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 // Lessons from outside the open-lesson pop-up: the running program found per
@@ -35,6 +39,13 @@ private slots:
 
     void socketPathPerRuntimeFolderAndDisplay();
     void socketFolderInTmpWithoutRuntimeFolder();
+    void runtimeFolderMustBeTheUsersOwn_data();
+    void runtimeFolderMustBeTheUsersOwn();
+    void anotherUsersListenerLearnsNothing();
+    void anyPathSurvivesTheHandOver_data();
+    void anyPathSurvivesTheHandOver();
+    void silentConnectionsAreClosed_data();
+    void silentConnectionsAreClosed();
     void noRunningProgramTakesNothing();
     void handOverReachesTheRunningProgram();
     void staleSocketDoesNotBlockTheStart();
@@ -43,14 +54,19 @@ private slots:
     void checkRefusesWhatIsNoLesson();
     void handedOverLessonOpensInTheWindows();
     void handedOverBadLessonIsReportedByTheRunningProgram();
+    void badLessonsHandedOverMeanwhileMakeOneReport();
+    void nameThatIsNotUtf8IsRefused();
+    void laterStartWithoutLessonBringsTheProgramForward();
     void lessonInDrag_data();
     void lessonInDrag();
     void droppedLessonOpens();
 
 private:
+    static uint uid() { return uint(::getuid()); }
     // Hands path over from another thread, as a later start would, while this
     // thread's event loop lets the listening side answer.
     static bool handOverFromOutside(const QString &socketPath, const QString &lessonPath);
+    static bool handOverBytesFromOutside(const QString &socketPath, const QByteArray &lessonPath);
     void writeLesson(const QString &name, int steps);
 
     QTemporaryDir *m_runtime = nullptr;
@@ -80,6 +96,17 @@ bool TestLessonLaunch::handOverFromOutside(const QString &socketPath, const QStr
     return taken;
 }
 
+bool TestLessonLaunch::handOverBytesFromOutside(const QString &socketPath, const QByteArray &lessonPath)
+{
+    bool taken = false;
+    QThread *thread = QThread::create([&] { taken = RunningInstance(socketPath).handOverBytes(lessonPath); });
+    thread->start();
+    while (!thread->wait(10))
+        QCoreApplication::processEvents();
+    delete thread;
+    return taken;
+}
+
 void TestLessonLaunch::writeLesson(const QString &name, int steps)
 {
     QList<LessonStep> list;
@@ -93,14 +120,16 @@ void TestLessonLaunch::writeLesson(const QString &name, int steps)
 void TestLessonLaunch::socketPathPerRuntimeFolderAndDisplay()
 {
     const QString runtime = m_runtime->path();
-    const QString first = RunningInstance::socketPath(runtime, QStringLiteral(":0"), 1000);
+    const QString first = RunningInstance::socketPath(runtime, QStringLiteral(":0"), uid());
     QCOMPARE(QFileInfo(first).absolutePath(), runtime);
     QVERIFY(first.endsWith(QLatin1String(".sock")));
-    QVERIFY(first != RunningInstance::socketPath(runtime, QStringLiteral(":1"), 1000));
-    QVERIFY(first != RunningInstance::socketPath(runtime, QStringLiteral(":0.1"), 1000));
-    QVERIFY(first != RunningInstance::socketPath(runtime + QStringLiteral("/altro"), QStringLiteral(":0"), 1000));
+    QVERIFY(first != RunningInstance::socketPath(runtime, QStringLiteral(":1"), uid()));
+    QVERIFY(first != RunningInstance::socketPath(runtime, QStringLiteral(":0.1"), uid()));
+    QVERIFY(QDir(runtime).mkdir(QStringLiteral("altro")));
+    QVERIFY(::chmod(QFile::encodeName(runtime + QStringLiteral("/altro")).constData(), 0700) == 0);
+    QVERIFY(first != RunningInstance::socketPath(runtime + QStringLiteral("/altro"), QStringLiteral(":0"), uid()));
     // Nothing of the display's name can leave the folder.
-    const QString odd = RunningInstance::socketPath(runtime, QStringLiteral("../../x/:0"), 1000);
+    const QString odd = RunningInstance::socketPath(runtime, QStringLiteral("../../x/:0"), uid());
     QCOMPARE(QFileInfo(odd).absolutePath(), runtime);
 }
 
@@ -125,20 +154,184 @@ void TestLessonLaunch::socketFolderInTmpWithoutRuntimeFolder()
     QVERIFY(RunningInstance::socketPath(QString(), QStringLiteral(":5"), uid, tmp).isEmpty());
 }
 
+// XDG_RUNTIME_DIR is trusted only when it is the user's alone, as the XDG
+// rules require: a shared folder (/tmp, as some su or scripts leave it) would
+// let another user listen on the socket name.
+void TestLessonLaunch::runtimeFolderMustBeTheUsersOwn_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("used");
+    QTest::newRow("the user's own, mode 0700") << "0700" << true;
+    QTest::newRow("shared like /tmp, mode 1777") << "1777" << false;
+    QTest::newRow("everyone may write, mode 0777") << "0777" << false;
+    QTest::newRow("the group may enter, mode 0750") << "0750" << false;
+    QTest::newRow("another user's, mode 0700") << "other" << false;
+    QTest::newRow("a file") << "file" << false;
+    QTest::newRow("missing") << "missing" << false;
+    QTest::newRow("relative") << "relative" << false;
+}
+
+void TestLessonLaunch::runtimeFolderMustBeTheUsersOwn()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, used);
+    if (kind == QLatin1String("other") && ::geteuid() != 0)
+        QSKIP("giving a folder to another user needs the superuser");
+    const QString tmp = m_runtime->filePath(QStringLiteral("tmp"));
+    QVERIFY(QDir().mkpath(tmp));
+    QString runtime = m_runtime->filePath(QStringLiteral("run"));
+    const QByteArray native = QFile::encodeName(runtime);
+    if (kind == QLatin1String("file")) {
+        QFile file(runtime);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    } else if (kind == QLatin1String("relative")) {
+        runtime = QStringLiteral("run");
+    } else if (kind != QLatin1String("missing")) {
+        QVERIFY(QDir().mkpath(runtime));
+        if (kind == QLatin1String("other")) {
+            QCOMPARE(::chown(native.constData(), 65534, 65534), 0);
+            QCOMPARE(::chmod(native.constData(), 0700), 0);
+        } else {
+            QCOMPARE(::chmod(native.constData(), mode_t(kind.toInt(nullptr, 8))), 0);
+        }
+    }
+    const QString socket = RunningInstance::socketPath(runtime, QStringLiteral(":3"), uid(), tmp);
+    QVERIFY(!socket.isEmpty());
+    const QString folder = QFileInfo(socket).absolutePath();
+    QCOMPARE(folder, used ? runtime : tmp + QStringLiteral("/parvolino-%1").arg(uid()));
+}
+
+// A program of another user listening on the socket's name, in a folder
+// anyone may write: the start hands nothing over, not a byte of the path.
+void TestLessonLaunch::anotherUsersListenerLearnsNothing()
+{
+    if (::geteuid() != 0)
+        QSKIP("running a listener as another user needs the superuser");
+    QTemporaryDir shared(QStringLiteral("/tmp/parvolino-shared-XXXXXX"));
+    QVERIFY(shared.isValid());
+    QCOMPARE(::chmod(QFile::encodeName(shared.path()).constData(), 01777), 0);
+    const QString socket = shared.filePath(QStringLiteral("parvolino-3.sock"));
+    const QByteArray native = QFile::encodeName(socket);
+
+    int ready[2], heard[2];
+    QCOMPARE(::pipe(ready), 0);
+    QCOMPARE(::pipe(heard), 0);
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        // The other user: listens, and tells how many bytes reached it.
+        ::alarm(20);
+        if (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0)
+            ::_exit(3);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        qstrncpy(address.sun_path, native.constData(), sizeof address.sun_path);
+        if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0
+            || ::chmod(native.constData(), 0777) != 0 || ::listen(fd, 4) != 0)
+            ::_exit(4);
+        char go = 'g';
+        (void)!::write(ready[1], &go, 1);
+        const int peer = ::accept(fd, nullptr, nullptr);
+        qint32 total = 0;
+        if (peer >= 0) {
+            pollfd wait {peer, POLLIN, 0};
+            char buffer[4096];
+            while (::poll(&wait, 1, 2000) > 0) {
+                const ssize_t n = ::read(peer, buffer, sizeof buffer);
+                if (n <= 0)
+                    break;
+                total += qint32(n);
+            }
+        }
+        (void)!::write(heard[1], &total, sizeof total);
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(heard[1]);
+    char go = 0;
+    QCOMPARE(::read(ready[0], &go, 1), ssize_t(1));
+
+    const bool taken = RunningInstance(socket).handOver(QStringLiteral("/home/vittima/lezioni/SEGRETA.dbf"));
+    qint32 total = -1;
+    QCOMPARE(::read(heard[0], &total, sizeof total), ssize_t(sizeof total));
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    ::close(ready[0]);
+    ::close(heard[0]);
+    QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    QVERIFY(!taken);
+    QCOMPARE(total, 0);
+}
+
+// The path reaches the running program byte for byte, whatever it holds.
+void TestLessonLaunch::anyPathSurvivesTheHandOver_data()
+{
+    QTest::addColumn<QByteArray>("path");
+    QTest::newRow("newline in a name") << QByteArray("/srv/lezioni/prima\nLEZ1.dbf");
+    QTest::newRow("Latin-1 name") << QByteArray("/srv/lezioni/perch\xe8.dbf");
+    QTest::newRow("carriage return and tab") << QByteArray("/srv/a\r\tb.dbf");
+    QTest::newRow("spaces and quotes") << QByteArray("/srv/le \"lezioni\"/'1'.dbf");
+}
+
+void TestLessonLaunch::anyPathSurvivesTheHandOver()
+{
+    QFETCH(QByteArray, path);
+    const QString socket = RunningInstance::socketPath(m_runtime->path(), QStringLiteral(":7"), uid());
+    RunningInstance running(socket);
+    QVERIFY(running.listen());
+    QList<QByteArray> received;
+    connect(&running, &RunningInstance::lessonReceived, this, [&](const QByteArray &p) { received << p; });
+    QVERIFY(handOverBytesFromOutside(socket, path));
+    QCOMPARE(received, QList<QByteArray>{path});
+}
+
+// A connection that sends no whole request is closed after a few seconds, so
+// idle clients cannot hold the running program's descriptors.
+void TestLessonLaunch::silentConnectionsAreClosed_data()
+{
+    QTest::addColumn<QByteArray>("sent");
+    QTest::newRow("nothing") << QByteArray();
+    QTest::newRow("a path with no end") << QByteArray("/srv/LEZ1.dbf");
+}
+
+void TestLessonLaunch::silentConnectionsAreClosed()
+{
+    QFETCH(QByteArray, sent);
+    const QString socket = RunningInstance::socketPath(m_runtime->path(), QStringLiteral(":7"), uid());
+    RunningInstance running(socket);
+    QVERIFY(running.listen());
+    QSignalSpy received(&running, &RunningInstance::lessonReceived);
+    QLocalSocket client;
+    client.connectToServer(socket);
+    QVERIFY(client.waitForConnected(1000));
+    if (!sent.isEmpty()) {
+        client.write(sent);
+        QVERIFY(client.waitForBytesWritten(1000));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(client.state(), QLocalSocket::UnconnectedState,
+                              RunningInstance::RequestTimeoutMs * 3);
+    QCOMPARE(received.count(), 0);
+    // The program still takes lessons.
+    QVERIFY(handOverFromOutside(socket, QStringLiteral("/srv/LEZ1.dbf")));
+    QCOMPARE(received.count(), 1);
+}
+
 void TestLessonLaunch::noRunningProgramTakesNothing()
 {
-    const QString socket = RunningInstance::socketPath(m_runtime->path(), QStringLiteral(":7"), 1);
+    const QString socket = RunningInstance::socketPath(m_runtime->path(), QStringLiteral(":7"), uid());
     QVERIFY(!RunningInstance(socket).handOver(QStringLiteral("/tmp/LEZ1.dbf")));
     QVERIFY(!RunningInstance(QString()).handOver(QStringLiteral("/tmp/LEZ1.dbf")));
 }
 
 void TestLessonLaunch::handOverReachesTheRunningProgram()
 {
-    const QString socket = RunningInstance::socketPath(m_runtime->path(), QStringLiteral(":7"), 1);
+    const QString socket = RunningInstance::socketPath(m_runtime->path(), QStringLiteral(":7"), uid());
     RunningInstance running(socket);
     QVERIFY(running.listen());
     QStringList received;
-    connect(&running, &RunningInstance::lessonReceived, this, [&](const QString &p) { received << p; });
+    connect(&running, &RunningInstance::lessonReceived, this,
+            [&](const QByteArray &p) { received << QFile::decodeName(p); });
 
     QVERIFY(handOverFromOutside(socket, QStringLiteral("/srv/lezioni/Lez Prima.DBF")));
     QVERIFY(handOverFromOutside(socket, QStringLiteral("relativa.dbf")));
@@ -146,14 +339,14 @@ void TestLessonLaunch::handOverReachesTheRunningProgram()
                                     QDir::current().absoluteFilePath(QStringLiteral("relativa.dbf"))}));
 
     // Another display's start finds nobody.
-    const QString other = RunningInstance::socketPath(m_runtime->path(), QStringLiteral(":8"), 1);
+    const QString other = RunningInstance::socketPath(m_runtime->path(), QStringLiteral(":8"), uid());
     QVERIFY(!handOverFromOutside(other, QStringLiteral("/srv/LEZ1.dbf")));
 }
 
 void TestLessonLaunch::staleSocketDoesNotBlockTheStart()
 {
     // A socket file nobody listens on, as a killed program leaves it.
-    const QString socket = RunningInstance::socketPath(m_runtime->path(), QStringLiteral(":7"), 1);
+    const QString socket = RunningInstance::socketPath(m_runtime->path(), QStringLiteral(":7"), uid());
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
     QVERIFY(fd >= 0);
     sockaddr_un address {};
@@ -174,7 +367,7 @@ void TestLessonLaunch::staleSocketDoesNotBlockTheStart()
 
 void TestLessonLaunch::liveProgramKeepsItsSocket()
 {
-    const QString socket = RunningInstance::socketPath(m_runtime->path(), QStringLiteral(":7"), 1);
+    const QString socket = RunningInstance::socketPath(m_runtime->path(), QStringLiteral(":7"), uid());
     RunningInstance first(socket);
     QVERIFY(first.listen());
     RunningInstance second(socket);
@@ -217,7 +410,7 @@ void TestLessonLaunch::handedOverLessonOpensInTheWindows()
 {
     writeLesson(QStringLiteral("ALTROVE.dbf"), 3);
     ProgramWindows windows;
-    const QString socket = RunningInstance::socketPath(m_runtime->path(), QStringLiteral(":7"), 1);
+    const QString socket = RunningInstance::socketPath(m_runtime->path(), QStringLiteral(":7"), uid());
     LessonLauncher launcher(m_lessons->path(QStringLiteral("ALTROVE.dbf")), socket);
     QVERIFY(launcher.startHere());
     // The command line's lesson waits for the main window's first showing.
@@ -247,7 +440,7 @@ void TestLessonLaunch::handedOverBadLessonIsReportedByTheRunningProgram()
 {
     ErrorCapture errors;
     ProgramWindows windows;
-    const QString socket = RunningInstance::socketPath(m_runtime->path(), QStringLiteral(":7"), 1);
+    const QString socket = RunningInstance::socketPath(m_runtime->path(), QStringLiteral(":7"), uid());
     LessonLauncher launcher(QString(), socket);
     QVERIFY(launcher.startHere());
     launcher.mainWindowShown();
@@ -255,6 +448,102 @@ void TestLessonLaunch::handedOverBadLessonIsReportedByTheRunningProgram()
     QVERIFY(handOverFromOutside(socket, m_lessons->path(QStringLiteral("NESSUNA.dbf"))));
     QTRY_COMPARE(errors.messages().size(), 1);
     QVERIFY2(errors.messages().first().contains(QLatin1String("NESSUNA")), qPrintable(errors.messages().first()));
+}
+
+// Bad lessons handed over while the report of one is on the screen: the
+// report stays the only box; once it is closed, the rest are told in one.
+void TestLessonLaunch::badLessonsHandedOverMeanwhileMakeOneReport()
+{
+    ProgramWindows windows;
+    const QString socket = RunningInstance::socketPath(m_runtime->path(), QStringLiteral(":7"), uid());
+    LessonLauncher launcher(QString(), socket);
+    QVERIFY(launcher.startHere());
+    launcher.mainWindowShown();
+    QCoreApplication::processEvents();
+
+    constexpr int later = 30;
+    QStringList reports;
+    int open = 0;
+    int mostOpen = 0;
+    int taken = 0;
+    // Stands for the modal box: its own event loop runs until it is closed,
+    // and the later starts hand their lessons over meanwhile.
+    const TApplication::Reporter previous = TApplication::setReporter([&](const QString &message) {
+        reports << message;
+        mostOpen = qMax(mostOpen, ++open);
+        if (reports.size() == 1) {
+            QThread *thread = QThread::create([&] {
+                for (int i = 0; i < later; ++i)
+                    taken += RunningInstance(socket).handOver(
+                        m_lessons->path(QStringLiteral("MANCA%1.dbf").arg(i)));
+            });
+            thread->start();
+            while (!thread->wait(10))
+                QCoreApplication::processEvents();
+            delete thread;
+            QCoreApplication::processEvents();
+        }
+        --open;
+    });
+    const bool first = handOverFromOutside(socket, m_lessons->path(QStringLiteral("PRIMA.dbf")));
+    QTRY_COMPARE(reports.size(), 2);
+    QCoreApplication::processEvents();
+    TApplication::setReporter(previous);
+
+    QVERIFY(first);
+    QCOMPARE(taken, later);
+    QCOMPARE(mostOpen, 1);
+    QCOMPARE(reports.size(), 2);
+    QVERIFY2(reports[0].contains(QLatin1String("PRIMA")), qPrintable(reports[0]));
+    QVERIFY2(reports[1].startsWith(QStringLiteral("%1 lezioni").arg(later)), qPrintable(reports[1]));
+    QVERIFY2(reports[1].contains(QLatin1String("MANCA0")) && reports[1].contains(QLatin1String("e altre")),
+             qPrintable(reports[1]));
+    QVERIFY(reports[1].count(QLatin1Char('\n')) < 10);
+}
+
+// A name that is not UTF-8 would come back as another name, perhaps another
+// lesson's: it is refused with the reason, and no other lesson opens.
+void TestLessonLaunch::nameThatIsNotUtf8IsRefused()
+{
+    writeLesson(QStringLiteral("perch\uFFFD.dbf"), 2);
+    ErrorCapture errors;
+    ProgramWindows windows;
+    const QString socket = RunningInstance::socketPath(m_runtime->path(), QStringLiteral(":7"), uid());
+    LessonLauncher launcher(QString(), socket);
+    QVERIFY(launcher.startHere());
+    launcher.mainWindowShown();
+    QCoreApplication::processEvents();
+    QVERIFY(handOverBytesFromOutside(socket, QFile::encodeName(m_lessons->path(QStringLiteral("perch")))
+                                                 + "\xe8.dbf"));
+    QTRY_COMPARE(errors.messages().size(), 1);
+    QVERIFY2(errors.messages().first().contains(QLatin1String("UTF-8")), qPrintable(errors.messages().first()));
+    QVERIFY(!windows.main->Table1->Active());
+}
+
+// A start with no lesson while the program runs brings it to the front and
+// ends, as a start with a lesson does.
+void TestLessonLaunch::laterStartWithoutLessonBringsTheProgramForward()
+{
+    ProgramWindows windows;
+    const QString socket = RunningInstance::socketPath(m_runtime->path(), QStringLiteral(":7"), uid());
+    LessonLauncher launcher(QString(), socket);
+    QVERIFY(launcher.startHere());
+    windows.main->show();
+    launcher.mainWindowShown();
+    QCoreApplication::processEvents();
+    windows.main->showMinimized();
+    QTRY_VERIFY(windows.main->isMinimized());
+
+    LessonLauncher later(QString(), socket);
+    bool startsHere = true;
+    QThread *thread = QThread::create([&] { startsHere = later.startHere(); });
+    thread->start();
+    while (!thread->wait(10))
+        QCoreApplication::processEvents();
+    delete thread;
+    QVERIFY(!startsHere);
+    QCOMPARE(later.exitCode(), 0);
+    QTRY_VERIFY(!windows.main->isMinimized());
 }
 
 void TestLessonLaunch::lessonInDrag_data()
