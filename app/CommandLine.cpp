@@ -54,8 +54,21 @@ CommandLine CommandLine::parse(const QStringList &arguments)
 CommandLine CommandLine::parse(int argc, char **argv)
 {
     QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments << QFile::decodeName(argv[i]);
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray bytes(argv[i]);
+        const QString argument = QFile::decodeName(bytes);
+        // A name that is not UTF-8 would come back as another name, perhaps
+        // another file's: it is refused with the reason.
+        if (QFile::encodeName(argument) != bytes) {
+            CommandLine refused;
+            refused.m_action = Fail;
+            refused.m_error = QStringLiteral("parvolino: il nome \u00ab%1\u00bb non \u00e8 scritto in UTF-8 e "
+                                             "Parvolino non lo saprebbe ritrovare; rinominare il file.\n%2")
+                                  .arg(argument, QLatin1String(usageHint));
+            return refused;
+        }
+        arguments << argument;
+    }
     return parse(arguments);
 }
 
@@ -87,6 +100,7 @@ QString CommandLine::helpText()
         "  LEZIONE.dbf   apre la lezione (la tabella, con il suo file memo e la sua Unit\n"
         "                accanto) dopo la presentazione; se Parvolino \u00e8 gi\u00e0 aperto\n"
         "                sullo stesso schermo, la lezione passa a quello, che torna in primo piano\n"
+        "                (senza lezione, quello torna soltanto in primo piano)\n"
         "  -h, --help    mostra questo aiuto ed esce\n"
         "  -v, --version mostra la versione ed esce\n");
 }

@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 #include "DesktopIdentity.h"
+#include "DisplayCheck.h"
 #include "FRM_OPEN.h"
 #include "LessonLauncher.h"
 #include "PlatformSetup.h"
@@ -12,6 +13,8 @@
 
 #include <QApplication>
 
+#include <cstdio>
+
 int main(int argc, char **argv)
 {
     // --help, --version and a wrong command line need no display.
@@ -20,14 +23,22 @@ int main(int argc, char **argv)
         return commandLine.finish();
 
     PlatformSetup::beforeApplication();
+    // With no display Qt would abort; the user is told why instead.
+    if (const QString problem = DisplayCheck::problem(); !problem.isEmpty()) {
+        std::fprintf(stderr, "%s\n", problem.toLocal8Bit().constData());
+        return CommandLine::FailureExitCode;
+    }
+    DisplayCheck::guardApplicationStart();
     QApplication app(argc, argv);
+    DisplayCheck::applicationStarted();
     QApplication::setApplicationName(QStringLiteral("Parvolino"));
     QApplication::setOrganizationName(QStringLiteral("Parvolino"));
     DesktopIdentity::apply();
     // The program ends by its exit command only, never because a pop-up hid.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    // A lesson for the program already running is handed over to it.
+    // A lesson for the program already running is handed over to it; a start
+    // with no lesson brings that program to the front.
     LessonLauncher launcher(commandLine.lessonPath(), RunningInstance::socketPath());
     if (!launcher.startHere())
         return launcher.exitCode();

@@ -1,5 +1,7 @@
 #include "CommandLine.h"
+#include "DisplayCheck.h"
 
+#include <QFile>
 #include <QTest>
 
 // The command line read before the application exists: the lesson to open,
@@ -11,6 +13,10 @@ private slots:
     void parse_data();
     void parse();
     void helpAndVersionEndSuccessfully();
+    void argumentBytes_data();
+    void argumentBytes();
+    void displayNeeded_data();
+    void displayNeeded();
 };
 
 void TestCommandLine::parse_data()
@@ -68,6 +74,61 @@ void TestCommandLine::helpAndVersionEndSuccessfully()
     QCOMPARE(CommandLine::parse(QStringList{"--version"}).finish(), 0);
     QVERIFY(CommandLine::helpText().contains(QLatin1String("parvolino [LEZIONE.dbf]")));
     QVERIFY(CommandLine::versionText().startsWith(QLatin1String("Parvolino ")));
+}
+
+// The arguments as the system gives them: a name that is not UTF-8 would
+// come back as another name, so it is refused.
+void TestCommandLine::argumentBytes_data()
+{
+    QTest::addColumn<QByteArray>("argument");
+    QTest::addColumn<int>("action");
+    QTest::newRow("UTF-8 name") << QByteArray("/srv/perch\xc3\xa8.dbf") << int(CommandLine::Run);
+    QTest::newRow("Latin-1 name") << QByteArray("/srv/perch\xe8.dbf") << int(CommandLine::Fail);
+    QTest::newRow("newline in a name") << QByteArray("/srv/a\nb.dbf") << int(CommandLine::Run);
+}
+
+void TestCommandLine::argumentBytes()
+{
+    QFETCH(QByteArray, argument);
+    QFETCH(int, action);
+    QByteArray program("parvolino");
+    char *argv[] = {program.data(), argument.data(), nullptr};
+    const CommandLine line = CommandLine::parse(2, argv);
+    QCOMPARE(int(line.action()), action);
+    if (action == CommandLine::Run)
+        QCOMPARE(QFile::encodeName(line.lessonPath()), argument);
+    else
+        QVERIFY2(line.error().contains(QLatin1String("UTF-8")), qPrintable(line.error()));
+}
+
+// Whether a start can have a display at all, from QT_QPA_PLATFORM, DISPLAY
+// and WAYLAND_DISPLAY.
+void TestCommandLine::displayNeeded_data()
+{
+    QTest::addColumn<QString>("platforms");
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<QString>("wayland");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("X server") << QString() << ":0" << QString() << false;
+    QTest::newRow("no display at all") << QString() << QString() << QString() << true;
+    QTest::newRow("xcb chosen, no DISPLAY") << "xcb" << QString() << "wayland-0" << true;
+    QTest::newRow("xcb with options") << "xcb:nograb" << ":1" << QString() << false;
+    QTest::newRow("wayland chosen, no WAYLAND_DISPLAY") << "wayland" << ":0" << QString() << true;
+    QTest::newRow("wayland chosen") << "wayland" << QString() << "wayland-0" << false;
+    QTest::newRow("fallback list, second one usable") << "wayland;xcb" << ":0" << QString() << false;
+    QTest::newRow("no screen needed") << "offscreen" << QString() << QString() << false;
+}
+
+void TestCommandLine::displayNeeded()
+{
+    QFETCH(QString, platforms);
+    QFETCH(QString, display);
+    QFETCH(QString, wayland);
+    QFETCH(bool, refused);
+    const QString problem = DisplayCheck::problem(platforms, display, wayland);
+    QCOMPARE(!problem.isEmpty(), refused);
+    if (refused)
+        QVERIFY2(problem.contains(QLatin1String("nessuno schermo")), qPrintable(problem));
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

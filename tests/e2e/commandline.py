@@ -1,6 +1,7 @@
 """Lessons given on the command line to the real viewer, under openbox: one
 opened from a folder that is not the program's, a second start handing its
-lesson to the running program, a file that is no lesson refused."""
+lesson to the running program, a third start with no lesson bringing it to the
+front, a file that is no lesson refused."""
 import os
 import shutil
 import subprocess
@@ -107,6 +108,24 @@ try:
     others = foreign_windows(proc.pid)
     check("no window of another program, the first one's windows all still there",
           not others and windows_before <= program_windows(proc.pid), others)
+
+    # A start with no lesson (the menu entry clicked again): the running
+    # program comes to the front and the start ends, with no second viewer.
+    subprocess.run(["xdotool", "windowminimize", "--sync", strip[0]], check=True)
+    try:
+        again = subprocess.run([exe], env=env, cwd="/", capture_output=True, text=True, timeout=60)
+        again_status = again.returncode
+    except subprocess.TimeoutExpired:
+        again_status = "still running: a second viewer"
+    check("a start with no lesson ends with status 0", again_status == 0, again_status)
+    check("the strip comes to the front again, active",
+          comes_true(lambda: active_window() == strip[0] and strip[0] in program_windows(proc.pid)),
+          (active_window(), strip[0]))
+    check("still one viewer, showing the same lesson",
+          len([a for a in ax.apps() if a.name == "Parvolino"]) == 1 and "1 di 15" in labels(app),
+          labels(app))
+    check("no window of another program after the start with no lesson", not foreign_windows(proc.pid),
+          foreign_windows(proc.pid))
 
     proc.terminate()
     proc.wait(timeout=20)
