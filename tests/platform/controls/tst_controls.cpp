@@ -143,7 +143,7 @@ void TestControls::statusBarLastPanelTakesTheRest()
     TStatusBar bar;
     bar.resize(359, 17);
     for (int i = 0; i < 4; ++i)
-        bar.addPanel(TStatusPanel{89, QString(), pbRaised});
+        bar.addPanel(TStatusPanel{89, QString(), pbRaised, QString()});
     QCOMPARE(bar.panelAt(266), 2);
     QCOMPARE(bar.panelAt(267), 3);
     QCOMPARE(bar.panelAt(358), 3);
@@ -156,7 +156,7 @@ void TestControls::statusBarMessage()
     TStatusBar bar;
     bar.resize(359, 17);
     for (int i = 0; i < 4; ++i)
-        bar.addPanel(TStatusPanel{89, i == 3 ? QStringLiteral("Salva") : QStringLiteral("Linee"), pbRaised});
+        bar.addPanel(TStatusPanel{89, i == 3 ? QStringLiteral("Salva") : QStringLiteral("Linee"), pbRaised, QString()});
     const QImage plain = bar.grab().toImage();
     const QString message = QStringLiteral("Lezione non aggiornata: il file è danneggiato");
     bar.showMessage(message);
