@@ -175,17 +175,24 @@ void TestSafeFileWriter::linksInSharedFolders_data()
     QTest::addColumn<bool>("linkIsOthers");
     QTest::addColumn<bool>("targetExists");
     QTest::addColumn<bool>("followed");
+    QTest::addColumn<bool>("throughOwnLink");  // saved to a link of the user's that leads there
 
-    QTest::newRow("another user's link in a sticky shared folder") << 01777 << false << true << true << false;
+    QTest::newRow("another user's link in a sticky shared folder")
+        << 01777 << false << true << true << false << false;
     QTest::newRow("another user's dangling link in a sticky shared folder")
-        << 01777 << false << true << false << false;
-    QTest::newRow("own link in a sticky shared folder") << 01777 << false << false << true << true;
-    QTest::newRow("own dangling link in a sticky shared folder") << 01777 << false << false << false << true;
-    QTest::newRow("the folder owner's link in a sticky shared folder") << 01777 << true << true << true << true;
+        << 01777 << false << true << false << false << false;
+    QTest::newRow("own link in a sticky shared folder")
+        << 01777 << false << false << true << true << false;
+    QTest::newRow("own dangling link in a sticky shared folder")
+        << 01777 << false << false << false << true << false;
+    QTest::newRow("the folder owner's link in a sticky shared folder")
+        << 01777 << true << true << true << true << false;
     QTest::newRow("another user's link in a shared folder without the sticky bit")
-        << 0777 << false << true << true << true;
+        << 0777 << false << true << true << true << false;
     QTest::newRow("another user's link in a sticky folder only its owner writes")
-        << 01755 << false << true << true << true;
+        << 01755 << false << true << true << true << false;
+    QTest::newRow("own link leading to another user's in a sticky shared folder")
+        << 01777 << false << true << true << false << true;
 }
 
 // The kernel's rule for links in sticky shared folders, which a save that
@@ -197,6 +204,7 @@ void TestSafeFileWriter::linksInSharedFolders()
     QFETCH(bool, linkIsOthers);
     QFETCH(bool, targetExists);
     QFETCH(bool, followed);
+    QFETCH(bool, throughOwnLink);
     if ((folderIsOthers || linkIsOthers) && ::geteuid() != 0)
         QSKIP("giving a link to another user needs the superuser");
 
@@ -214,7 +222,12 @@ void TestSafeFileWriter::linksInSharedFolders()
         QCOMPARE(::chown(folder.constData(), OtherUser, OtherUser), 0);
     QCOMPARE(::chmod(folder.constData(), mode_t(folderMode)), 0);
 
-    const QString message = tryWrite(link, "the notes");
+    QString saved = link;
+    if (throughOwnLink) {
+        saved = path(QStringLiteral("notes.txt"));
+        QVERIFY(QFile::link(link, saved));
+    }
+    const QString message = tryWrite(saved, "the notes");
     ::chmod(folder.constData(), 0755);
     if (followed) {
         QCOMPARE(message, QString());
@@ -222,7 +235,8 @@ void TestSafeFileWriter::linksInSharedFolders()
         QVERIFY(QFileInfo(link).isSymLink());
         return;
     }
-    QVERIFY2(message.startsWith(QStringLiteral("Impossibile salvare %1: il collegamento simbolico %1 ").arg(link)),
+    QVERIFY2(message.startsWith(
+                 QStringLiteral("Impossibile salvare %1: il collegamento simbolico %2 ").arg(saved, link)),
              qPrintable(message));
     QVERIFY2(message.contains(QLatin1String("altro utente")), qPrintable(message));
     if (targetExists)
