@@ -42,7 +42,7 @@ int main(int argc, char **argv)
     // the exit command, as the main window's close does.
     TerminationSignals endRequests;
     QObject::connect(&endRequests, &TerminationSignals::received, [] {
-        TApplication::dispatch([] { Form1->Esci1Click(Form1); });
+        TApplication::dispatch([] { Form1->EndRequested(); });
     });
 
     Form1->show();
