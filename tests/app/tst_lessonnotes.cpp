@@ -12,6 +12,7 @@
 #include "TLabel3DBorder.h"
 #include "TListBox.h"
 #include "TMenuItem.h"
+#include "TPanel.h"
 #include "TStatusBar.h"
 #include "TTable.h"
 
@@ -531,6 +532,7 @@ void TestLessonNotes::closingTheLessonShowsTheNotesWithoutOne()
     openLesson(QStringLiteral("LEZA.dbf"));
     QVERIFY(f->ChiudiLezione1->isEnabled());
     QTest::keyClicks(f->Memo1, QStringLiteral("note di A"));
+    QVERIFY(!f->Panel1->isHidden());
     f->ChiudiLezione1->trigger();
     // As at a start with no lesson.
     QVERIFY(!f->Table1->Active());
@@ -540,6 +542,10 @@ void TestLessonNotes::closingTheLessonShowsTheNotesWithoutOne()
     QCOMPARE(f->UNIT_->Count(), 0);
     QCOMPARE(f->DBMemo2->toPlainText(), QString());
     QCOMPARE(f->DBMemo1->toPlainText(), QString());
+    QVERIFY(f->Panel1->isHidden());
+    QCOMPARE(f->DBMemo1->Color(), clBtnFace);
+    QCOMPARE(f->DBMemo1->FontColor(), clRed);
+    QCOMPARE(f->DBMemo2->Color(), clBlack);
     QCOMPARE(f->Memo1->toPlainText(), QStringLiteral("senza lezione"));
     QCOMPARE(f->SJ->Panel(2).Text, QStringLiteral("Caratteri 13"));
     QCOMPARE(store.load(lessonKey(QStringLiteral("LEZA.dbf"))), QStringLiteral("note di A"));
