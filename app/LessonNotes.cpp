@@ -197,6 +197,9 @@ bool LessonNotes::readyToLeave(QWidget *parent)
 {
     if (m_ended)
         return true;
+    // A second close while the question is open waits for its answer.
+    if (m_asking)
+        return false;
     m_timer.stop();
     if (writeUnsaved()) {
         m_ended = true;
@@ -231,7 +234,9 @@ bool LessonNotes::readyToLeave(QWidget *parent)
     QPushButton *stay = box.addButton(QStringLiteral("Resta"), QMessageBox::RejectRole);
     box.setDefaultButton(stay);
     box.setEscapeButton(stay);
+    m_asking = true;
     box.exec();
+    m_asking = false;
     // A termination signal while the box was open has ended everything.
     if (m_ended || TApplication::Terminated() || box.clickedButton() != leave) {
         if (!m_ended && !m_retry.isActive())

@@ -114,4 +114,5 @@ private:
     bool m_showing = false;
     bool m_described = false;
     bool m_ended = false;
+    bool m_asking = false;
 };

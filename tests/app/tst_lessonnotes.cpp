@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
@@ -28,6 +29,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,35 +43,52 @@ protected:
     void terminateApplication() override { ++terminations; }
 };
 
-// Answers the next "notes not kept" question of the exit command by pressing
-// the button captioned `button`, and keeps the question's text. A question
-// that never comes leaves seen() at 0.
+// Answers each "notes not kept" question of the exit command by pressing the
+// button captioned `button`, and keeps the last question's text; whileShown
+// runs once, while the first question is open. Each look is a timer of its own,
+// so a question opened inside another is answered too.
 class NotesQuestionAnswer
 {
 public:
-    explicit NotesQuestionAnswer(const QString &button)
+    explicit NotesQuestionAnswer(const QString &button, std::function<void()> whileShown = {})
+        : m_button(button)
+        , m_whileShown(std::move(whileShown))
     {
-        m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout, [this, button] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box || box->objectName() != QLatin1String("NotesNotKept"))
-                return;
-            ++m_seen;
-            m_text = box->text();
-            for (QAbstractButton *b : box->buttons())
-                if (b->text() == button) {
-                    b->click();
-                    return;
-                }
-            box->reject();
-        });
-        m_timer.start();
+        look();
     }
     int seen() const { return m_seen; }
     QString text() const { return m_text; }
 
 private:
-    QTimer m_timer;
+    void look()
+    {
+        QTimer::singleShot(10, &m_context, [this] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (box && box->objectName() == QLatin1String("NotesNotKept") && box != m_answered) {
+                m_answered = box;
+                ++m_seen;
+                m_text = box->text();
+                look();
+                if (m_seen == 1 && m_whileShown)
+                    m_whileShown();
+                QAbstractButton *wanted = nullptr;
+                for (QAbstractButton *b : box->buttons())
+                    if (b->text() == m_button)
+                        wanted = b;
+                if (wanted)
+                    wanted->click();
+                else
+                    box->reject();
+                return;
+            }
+            look();
+        });
+    }
+
+    QObject m_context;
+    QString m_button;
+    std::function<void()> m_whileShown;
+    QPointer<QMessageBox> m_answered;
     int m_seen = 0;
     QString m_text;
 };
@@ -351,7 +370,8 @@ void TestLessonNotes::exitAsksWhenNotesCannotBeKept()
     ErrorCapture errors;
     QTest::keyClicks(f->Memo1, QStringLiteral("da non perdere"));
     {
-        NotesQuestionAnswer stay(QStringLiteral("Resta"));
+        // The window manager's close while the question is open asks nothing more.
+        NotesQuestionAnswer stay(QStringLiteral("Resta"), [this] { f->close(); QCoreApplication::processEvents(); });
         TApplication::dispatch([this] { f->Esci1Click(f); });
         QCOMPARE(stay.seen(), 1);
         QCOMPARE(f->terminations, 0);
