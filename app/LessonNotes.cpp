@@ -41,9 +41,8 @@ void LessonNotes::textChanged()
 {
     if (m_showing || m_ended)
         return;
-    const QString key = NotesStore::keyFor(m_lesson);
-    m_unsaved.insert(key, Unsaved{m_lesson, m_memo->toPlainText(), QString()});
-    m_modified.insert(key, true);
+    m_unsaved.insert(m_key, Unsaved{m_lesson, m_memo->toPlainText(), QString()});
+    m_modified.insert(m_key, true);
     m_described = true;
     m_timer.start();
 }
@@ -52,7 +51,8 @@ void LessonNotes::show(const QString &lesson)
 {
     m_timer.stop();
     m_lesson = lesson;
-    const QString key = NotesStore::keyFor(lesson);
+    m_key = NotesStore::keyFor(lesson);
+    const QString &key = m_key;
     const auto unsaved = m_unsaved.constFind(key);
     const QString notes = unsaved != m_unsaved.cend() ? unsaved->text : m_store.load(lesson);
     if (notes != m_memo->toPlainText()) {
@@ -74,7 +74,7 @@ void LessonNotes::show(const QString &lesson)
 
 void LessonNotes::savedToFile()
 {
-    m_modified.insert(NotesStore::keyFor(m_lesson), false);
+    m_modified.insert(m_key, false);
 }
 
 bool LessonNotes::writeUnsaved()

@@ -105,6 +105,7 @@ private:
     QTimer m_timer;
     QTimer m_retry;
     QString m_lesson;
+    QString m_key; // m_lesson's, as NotesStore::keyFor gives it
     QMap<QString, Unsaved> m_unsaved;  // by NotesStore::keyFor
     QHash<QString, bool> m_modified;   // by NotesStore::keyFor
     QHash<QString, Copy> m_copies;     // by NotesStore::keyFor
