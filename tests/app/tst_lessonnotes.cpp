@@ -112,6 +112,8 @@ class TestLessonNotes : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
+    void cleanupTestCase();
     void init();
     void cleanup();
 
@@ -152,7 +154,24 @@ private:
     QTemporaryDir *m_storeDir = nullptr;
     QTemporaryDir *m_runtimeDir = nullptr;
     QByteArray m_runtimeWas;
+    QTemporaryDir *m_home = nullptr;
+    QByteArray m_homeWas;
 };
+
+void TestLessonNotes::initTestCase()
+{
+    // A home of its own: the user's folders of test mode (~/.qttest) are not
+    // shared with another run of these tests at the same time.
+    m_home = new QTemporaryDir;
+    m_homeWas = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(m_home->path()));
+}
+
+void TestLessonNotes::cleanupTestCase()
+{
+    qputenv("HOME", m_homeWas);
+    delete m_home;
+}
 
 void TestLessonNotes::init()
 {
