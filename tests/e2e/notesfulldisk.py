@@ -2,12 +2,13 @@
 full: the lesson's saved notes survive a switch to another lesson, the failure
 is said in one box however many pauses follow, the text is written once there
 is room; with the disk full again SIGTERM puts the notes in a copy in the
-runtime folder and says where on standard error, and the exit button asks
-before leaving without them."""
+runtime folder and says where on standard error (SIGHUP at logout too), and
+the exit button asks before leaving without them."""
 import glob
 import hashlib
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -243,13 +244,13 @@ try:
         check("asked again", wait_boxes(app, 1), boxes(app))
         press_in_box(app, "Esci senza salvarle")
         check("leaving without the notes ends the program", ended(proc) == 0)
-        # 7. The same again ended by SIGTERM: standard error says where the
-        # text went.
+        # 7. The same again ended by SIGHUP, as at logout: standard error says
+        # where the text went.
         proc, app = start(lez2, stderr=errfile)
         check("started once more", shows(app, "LEZ2.dbf "), labels(app))
         type_in_notes(app, " fine")
-        proc.terminate()
-        check("SIGTERM ends it", ended(proc) == 0)
+        proc.send_signal(signal.SIGHUP)
+        check("SIGHUP ends it", ended(proc) == 0)
     with open(errlog, encoding="utf-8") as f:
         told = f.read()
     check("standard error names the copy", "sono in " + runtime in told, told)
