@@ -72,6 +72,13 @@ void LessonResume::tableActiveChanged(bool active)
     m_lesson.clear();
 }
 
+void LessonResume::closed()
+{
+    m_store.setLastLesson(QString());
+    m_changed = true;
+    flush();
+}
+
 void LessonResume::recordChanged()
 {
     if (m_lesson.isEmpty() || !m_table->Active())

@@ -36,6 +36,9 @@ public:
     void reopenLast();
     // Writes the step shown now if it changed since it was last written.
     void flush();
+    // The lesson was closed, its table with it: no lesson is to be opened
+    // at the next start.
+    void closed();
 
     const ResumeStore &store() const { return m_store; }
 

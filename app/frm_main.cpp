@@ -8,6 +8,7 @@
 #include "GoToStep.h"
 #include "KeyboardCommands.h"
 #include "KeyboardFocusFrame.h"
+#include "LessonCloser.h"
 #include "LessonNotes.h"
 #include "LessonReload.h"
 #include "LessonResume.h"
@@ -383,6 +384,11 @@ void TForm1::buildMenus()
     DisponiIcone1 = PopupMenu2->addSubmenu(QStringLiteral("Disponi Icone"), DisponiIconeMenu);
     DisponiIcone1->setObjectName(QStringLiteral("DisponiIcone1"));
     Esci1 = item(PopupMenu2, "Esci1", QStringLiteral("Esci"), {}, &TForm1::Esci1Click);
+    // After the designed entries, whose places the menu pictures go by.
+    PopupMenu2->addSeparatorItem();
+    ChiudiLezione1 = item(PopupMenu2, "ChiudiLezione1", QStringLiteral("Chiudi lezione"), {},
+                          &TForm1::ChiudiLezione1Click);
+    ChiudiLezione1->setEnabled(false);
     TMenuItem **arrangements[] = {&N11, &N21, &N31, &N41, &N51};
     const char *const names[] = {"N11", "N21", "N31", "N41", "N51"};
     for (int i = 0; i < 5; ++i) {
@@ -460,8 +466,9 @@ void TForm1::bindEvents()
     // Finding text in a panel or in the whole lesson, and each panel's zoom.
     new PanelSearchAndZoom(this, goTo, storeProblems);
     // The notes typed are kept with their lesson.
-    m_notes = new LessonNotes(Memo1, Table1, NotesStore(), this);
+    m_notes = new LessonNotes(Memo1, Table1, SJ, NotesStore(), this);
     m_notes->show(QString());
+    connect(Table1, &TTable::activeChanged, ChiudiLezione1, &QAction::setEnabled);
     // The lesson shown is read again when its files change on the disk; what
     // cannot be read is said in the status bar.
     new LessonWatcher(Table1, [] { LessonReload::reload(); }, [this](const QString &m) { SJ->showMessage(m); },
@@ -600,11 +607,31 @@ void TForm1::PlacePanel(TVeltoPanel *Panel, int ALeft, int ATop, int AWidth, int
 
 void TForm1::Esci1Click(QObject *)
 {
-    m_notes->flush();
+    // Notes that cannot be written are not left behind without asking.
+    if (TApplication::Terminated() || !m_notes->readyToLeave(this))
+        return;
+    Leave();
+}
+
+void TForm1::EndRequested()
+{
+    if (TApplication::Terminated())
+        return;
+    m_notes->keepForEnd();
+    Leave();
+}
+
+void TForm1::Leave()
+{
     Table1->Close();
     for (TVeltoPanel *p : {PNL_DETTAGLI, PNL_CODICE, PNL_UNIT, PNL_MANUALE})
         p->Return();
     terminateApplication();
+}
+
+void TForm1::ChiudiLezione1Click(QObject *)
+{
+    LessonCloser::close();
 }
 
 void TForm1::terminateApplication()
@@ -670,6 +697,12 @@ void TForm1::LoadUnitFile(const QString &FileName)
 void TForm1::LessonOpened()
 {
     m_notes->show(QFileInfo(Table1->filePath()).absoluteFilePath());
+}
+
+void TForm1::LessonClosed()
+{
+    m_notes->show(QString());
+    m_resume->closed();
 }
 
 void TForm1::LessonLoaded()
@@ -811,6 +844,7 @@ void TForm1::SaveNotes(const QString &fileName)
     // character typed comes back when the file is opened again.
     SafeFileWriter::write(fileName, Memo1->Text().toUtf8());
     Memo1->setModified(false);
+    m_notes->savedToFile();
     SJ->setPanelText(0, QString());
 }
 

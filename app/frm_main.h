@@ -76,6 +76,7 @@ public:
     TPopupMenu *DisponiIconeMenu = nullptr;
     TMenuItem *Cut1 = nullptr, *Copy1 = nullptr, *Incolla1 = nullptr, *Seleziona1 = nullptr, *Salva1 = nullptr;
     TMenuItem *Open1 = nullptr, *Help1 = nullptr, *About1 = nullptr, *Esci1 = nullptr;
+    TMenuItem *ChiudiLezione1 = nullptr;
     QAction *DisponiIcone1 = nullptr;
     TMenuItem *N11 = nullptr, *N21 = nullptr, *N31 = nullptr, *N41 = nullptr, *N51 = nullptr;
     TMenuItem *Stut = nullptr, *save2 = nullptr, *tica1 = nullptr, *Sfondo1 = nullptr;
@@ -93,6 +94,9 @@ public:
     void LoadUnitFile(const QString &FileName);
     // Called once a lesson has been opened: shows its kept notes.
     void LessonOpened();
+    // Called once the lesson has been closed by "Chiudi lezione": the notes
+    // typed with no lesson are shown, and no lesson opens at the next start.
+    void LessonClosed();
     // Called once the lesson's Unit file is loaded (or has failed to load):
     // goes to the lesson's remembered step.
     void LessonLoaded();
@@ -105,6 +109,10 @@ public:
     void BTNOPENClick(QObject *Sender);
     void About1Click(QObject *Sender);
     void Esci1Click(QObject *Sender);
+    // A request to end from outside (a termination signal): the exit command
+    // without its question, the notes that cannot be written put elsewhere.
+    void EndRequested();
+    void ChiudiLezione1Click(QObject *Sender);
     void Help1Click(QObject *Sender);
     void N11Click(QObject *Sender);
     void DBNavigator1Click(QObject *Sender, TNavigateBtn Button);
@@ -141,6 +149,8 @@ private:
     LessonResume *m_resume = nullptr;
 
     void HighlightUnitLines();
+    // The exit command's work once it may go ahead.
+    void Leave();
     void SaveNotes(const QString &fileName);
     int stripHeight() const;
 

@@ -49,11 +49,12 @@ int main(int argc, char **argv)
     new TFRMABOUT;
     new TfrmHelp;
 
-    // A request to end from outside (kill, Ctrl+C in a terminal, logout) runs
-    // the exit command, as the main window's close does.
+    // A request to end from outside (kill, Ctrl+C in a terminal, logout) ends
+    // the program as the exit command does, but asks nothing: notes that
+    // cannot be written go to a copy elsewhere.
     TerminationSignals endRequests;
     QObject::connect(&endRequests, &TerminationSignals::received, [] {
-        TApplication::dispatch([] { Form1->Esci1Click(Form1); });
+        TApplication::dispatch([] { Form1->EndRequested(); });
     });
 
     Form1->show();

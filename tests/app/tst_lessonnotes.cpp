@@ -1,17 +1,37 @@
+#include "DialogDriver.h"
 #include "EInOutError.h"
 #include "ErrorCapture.h"
+#include "FileSizeLimit.h"
 #include "LessonFixture.h"
 #include "LessonNotes.h"
 #include "NotesStore.h"
 #include "ProgramWindows.h"
+#include "ResumeStore.h"
+#include "TDBMemo.h"
 #include "TExplorerBox.h"
 #include "TLabel3DBorder.h"
+#include "TListBox.h"
+#include "TMenuItem.h"
+#include "TPanel.h"
+#include "TStatusBar.h"
+#include "TTable.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
+#include <QTimer>
+
+#include <cstdio>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // The main window with the program's exit watched instead of taken.
 class WatchedForm1 : public TForm1
@@ -23,12 +43,77 @@ protected:
     void terminateApplication() override { ++terminations; }
 };
 
+// Answers each "notes not kept" question of the exit command by pressing the
+// button captioned `button`, and keeps the last question's text; whileShown
+// runs once, while the first question is open. Each look is a timer of its own,
+// so a question opened inside another is answered too.
+class NotesQuestionAnswer
+{
+public:
+    explicit NotesQuestionAnswer(const QString &button, std::function<void()> whileShown = {})
+        : m_button(button)
+        , m_whileShown(std::move(whileShown))
+    {
+        look();
+    }
+    int seen() const { return m_seen; }
+    QString text() const { return m_text; }
+
+private:
+    void look()
+    {
+        QTimer::singleShot(10, &m_context, [this] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (box && box->objectName() == QLatin1String("NotesNotKept") && box != m_answered) {
+                m_answered = box;
+                ++m_seen;
+                m_text = box->text();
+                look();
+                if (m_seen == 1 && m_whileShown)
+                    m_whileShown();
+                QAbstractButton *wanted = nullptr;
+                for (QAbstractButton *b : box->buttons())
+                    if (b->text() == m_button)
+                        wanted = b;
+                if (wanted)
+                    wanted->click();
+                else
+                    box->reject();
+                return;
+            }
+            look();
+        });
+    }
+
+    QObject m_context;
+    QString m_button;
+    std::function<void()> m_whileShown;
+    QPointer<QMessageBox> m_answered;
+    int m_seen = 0;
+    QString m_text;
+};
+
+// Mode bits of a file, its type left out.
+static int modeOf(const QString &path)
+{
+    struct stat st{};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
+static QString readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QStringLiteral("<unreadable>");
+}
+
 // The notes typed in the notes editor are kept per lesson and come back when
 // the lesson is opened again, whatever way the program is left.
 class TestLessonNotes : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
+    void cleanupTestCase();
     void init();
     void cleanup();
 
@@ -40,25 +125,63 @@ private slots:
     void brokenLessonKeepsTheNotesShown();
     void leavingKeeps_data();
     void leavingKeeps();
-    void unwritableStoreStopsTheExit();
+    void exitAsksWhenNotesCannotBeKept_data();
+    void exitAsksWhenNotesCannotBeKept();
+    void terminationPutsUnsavedNotesElsewhere();
     void modifiedStillMeansNotSavedToAFile();
+    void fullDiskAtALessonSwitchLosesNothing();
+    void failingSavesSaidOnce();
+    void switchDescribesTheNotesShown();
+    void closingTheLessonShowsTheNotesWithoutOne();
+    void storeFilesArePrivate_data();
+    void storeFilesArePrivate();
+    void storeFileNamedAfterTheLesson();
+    void storeReadsEarlierNames();
+    void linkedFolderHasTheSameNotes();
 
 private:
     void openLesson(const QString &name);
     void writeLesson(const QString &name);
     QString lessonKey(const QString &name) const { return QFileInfo(m_fixture->path(name)).absoluteFilePath(); }
 
+    LessonNotes *notes() const { return f->findChild<LessonNotes *>(); }
+    // A file where the notes folder should be: no notes file can be written.
+    void blockTheStore();
+
     ProgramWindowsOf<WatchedForm1> *m_windows = nullptr;
     LessonFixture *m_fixture = nullptr;
     WatchedForm1 *f = nullptr;
     QTemporaryDir *m_storeDir = nullptr;
+    QTemporaryDir *m_runtimeDir = nullptr;
+    QByteArray m_runtimeWas;
+    QTemporaryDir *m_home = nullptr;
+    QByteArray m_homeWas;
 };
+
+void TestLessonNotes::initTestCase()
+{
+    // A home of its own: the user's folders of test mode (~/.qttest) are not
+    // shared with another run of these tests at the same time.
+    m_home = new QTemporaryDir;
+    m_homeWas = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(m_home->path()));
+}
+
+void TestLessonNotes::cleanupTestCase()
+{
+    qputenv("HOME", m_homeWas);
+    delete m_home;
+}
 
 void TestLessonNotes::init()
 {
     m_windows = new ProgramWindowsOf<WatchedForm1>;
     m_fixture = new LessonFixture;
     m_storeDir = new QTemporaryDir;
+    // Copies of notes that cannot be kept go to the runtime folder.
+    m_runtimeDir = new QTemporaryDir;
+    m_runtimeWas = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtimeDir->path()));
     f = m_windows->main;
     f->br->setInterval(0);
 }
@@ -68,6 +191,20 @@ void TestLessonNotes::cleanup()
     delete m_windows;
     delete m_fixture;
     delete m_storeDir;
+    delete m_runtimeDir;
+    if (m_runtimeWas.isNull())
+        qunsetenv("XDG_RUNTIME_DIR");
+    else
+        qputenv("XDG_RUNTIME_DIR", m_runtimeWas);
+}
+
+void TestLessonNotes::blockTheStore()
+{
+    const QString folder = NotesStore::defaultFolder();
+    QDir(folder).removeRecursively();
+    QVERIFY(QDir().mkpath(QFileInfo(folder).path()));
+    QFile blocker(folder);
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
 }
 
 void TestLessonNotes::writeLesson(const QString &name)
@@ -173,8 +310,9 @@ void TestLessonNotes::openingKeepsAndShows()
     QTest::keyClicks(f->Memo1, QStringLiteral("note di B"));
     openLesson(QStringLiteral("LEZA.dbf"));
     QCOMPARE(f->Memo1->toPlainText(), QStringLiteral("note di A"));
-    QVERIFY(!f->Memo1->Modified());
-    QCOMPARE(f->SJ->Panel(0).Text, QString());
+    // Never saved to a file of the user's choosing: still "Modificato".
+    QVERIFY(f->Memo1->Modified());
+    QCOMPARE(f->SJ->Panel(0).Text, QStringLiteral("Modificato"));
     QCOMPARE(f->SJ->Panel(2).Text, QStringLiteral("Caratteri 9"));
     openLesson(QStringLiteral("LEZB.dbf"));
     QCOMPARE(f->Memo1->toPlainText(), QStringLiteral("note di B"));
@@ -227,26 +365,87 @@ void TestLessonNotes::leavingKeeps()
              QStringLiteral("appena scritto"));
 }
 
-void TestLessonNotes::unwritableStoreStopsTheExit()
+void TestLessonNotes::exitAsksWhenNotesCannotBeKept_data()
 {
-    // A file where the notes folder should be: the notes cannot be written,
-    // the user is told and the program stays with the text in the editor.
-    const QString folder = NotesStore::defaultFolder();
-    QVERIFY(QDir().mkpath(QFileInfo(folder).path()));
-    QFile blocker(folder);
-    QVERIFY(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-    QTest::keyClicks(f->Memo1, QStringLiteral("da non perdere"));
+    QTest::addColumn<bool>("runtimeFolder");
+    QTest::newRow("copy in the runtime folder") << true;
+    QTest::newRow("copy in the home folder") << false;
+}
+
+void TestLessonNotes::exitAsksWhenNotesCannotBeKept()
+{
+    // The notes cannot be written: the exit command asks, naming the copy
+    // it wrote; "Resta" keeps the program with the text in the editor.
+    QFETCH(bool, runtimeFolder);
+    QTemporaryDir home;
+    const QByteArray homeWas = qgetenv("HOME");
+    const auto restoreHome = qScopeGuard([&] { qputenv("HOME", homeWas); });
+    blockTheStore();
+    if (!runtimeFolder) {
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtimeDir->filePath(QStringLiteral("assente"))));
+        qputenv("HOME", QFile::encodeName(home.path()));
+    }
+    const QString copies = runtimeFolder ? m_runtimeDir->path() : home.path();
     ErrorCapture errors;
-    TApplication::dispatch([this] { f->Esci1Click(f); });
-    QCOMPARE(errors.messages().size(), 1);
-    QVERIFY(errors.messages().first().startsWith(QStringLiteral("Impossibile salvare")));
-    QCOMPARE(f->terminations, 0);
-    QCOMPARE(f->Memo1->toPlainText(), QStringLiteral("da non perdere"));
-    QVERIFY(QFile::remove(folder));
-    TApplication::dispatch([this] { f->Esci1Click(f); });
+    QTest::keyClicks(f->Memo1, QStringLiteral("da non perdere"));
+    {
+        // The window manager's close while the question is open asks nothing more.
+        NotesQuestionAnswer stay(QStringLiteral("Resta"), [this] { f->close(); QCoreApplication::processEvents(); });
+        TApplication::dispatch([this] { f->Esci1Click(f); });
+        QCOMPARE(stay.seen(), 1);
+        QCOMPARE(f->terminations, 0);
+        QCOMPARE(f->Memo1->toPlainText(), QStringLiteral("da non perdere"));
+        const QStringList written = QDir(copies).entryList({QStringLiteral("parvolino-note-*.txt")}, QDir::Files);
+        QCOMPARE(written.size(), 1);
+        const QString copy = QDir(copies).filePath(written.first());
+        QVERIFY2(stay.text().contains(copy), qPrintable(stay.text()));
+        QVERIFY2(stay.text().contains(QStringLiteral("Impossibile salvare")), qPrintable(stay.text()));
+        QCOMPARE(readAll(copy), QStringLiteral("da non perdere"));
+        QCOMPARE(modeOf(copy), 0600);
+    }
+    // Asked again, the same text is not copied again.
+    {
+        NotesQuestionAnswer leave(QStringLiteral("Esci senza salvarle"));
+        TApplication::dispatch([this] { f->Esci1Click(f); });
+        QCOMPARE(leave.seen(), 1);
+        QCOMPARE(f->terminations, 1);
+    }
+    QCOMPARE(QDir(copies).entryList({QStringLiteral("parvolino-note-*.txt")}, QDir::Files).size(), 1);
+    // The box asked; no error report besides.
+    QVERIFY2(errors.messages().isEmpty(), qPrintable(errors.messages().join(QLatin1Char('\n'))));
+}
+
+void TestLessonNotes::terminationPutsUnsavedNotesElsewhere()
+{
+    // A termination signal cannot wait for an answer: the text goes to a copy
+    // in the runtime folder, standard error says where, and the program ends.
+    blockTheStore();
+    QTest::keyClicks(f->Memo1, QStringLiteral("testo a rischio"));
+    QTemporaryFile said;
+    QVERIFY(said.open());
+    std::fflush(stderr);
+    const int savedStderr = ::dup(2);
+    ::dup2(said.handle(), 2);
+    {
+        ErrorCapture errors;
+        NotesQuestionAnswer nobody(QStringLiteral("Resta"));
+        TApplication::dispatch([this] { f->EndRequested(); });
+        QCOMPARE(nobody.seen(), 0);
+        QVERIFY(errors.messages().isEmpty());
+    }
+    std::fflush(stderr);
+    ::dup2(savedStderr, 2);
+    ::close(savedStderr);
     QCOMPARE(f->terminations, 1);
-    QCOMPARE(NotesStore().load(QString()), QStringLiteral("da non perdere"));
+    const QStringList written = QDir(m_runtimeDir->path()).entryList({QStringLiteral("parvolino-note-*.txt")});
+    QCOMPARE(written.size(), 1);
+    const QString copy = m_runtimeDir->filePath(written.first());
+    QCOMPARE(readAll(copy), QStringLiteral("testo a rischio"));
+    QFile saidAgain(said.fileName());
+    QVERIFY(saidAgain.open(QIODevice::ReadOnly));
+    const QString message = QString::fromUtf8(saidAgain.readAll());
+    QVERIFY2(message.contains(copy), qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("senza-lezione")), qPrintable(message));
 }
 
 void TestLessonNotes::modifiedStillMeansNotSavedToAFile()
@@ -256,6 +455,241 @@ void TestLessonNotes::modifiedStillMeansNotSavedToAFile()
     QTRY_COMPARE(NotesStore().load(QString()), QStringLiteral("testo"));
     QVERIFY(f->Memo1->Modified());
     QCOMPARE(f->SJ->Panel(0).Text, QStringLiteral("Modificato"));
+}
+
+void TestLessonNotes::fullDiskAtALessonSwitchLosesNothing()
+{
+    // Lesson A has saved notes; the disk fills (here: no file may grow past
+    // 4 bytes, as on a full disk an empty file still fits), more is typed and
+    // lesson B opened at once.
+    const NotesStore store;
+    writeLesson(QStringLiteral("LEZA.dbf"));
+    writeLesson(QStringLiteral("LEZB.dbf"));
+    const QString a = lessonKey(QStringLiteral("LEZA.dbf"));
+    openLesson(QStringLiteral("LEZA.dbf"));
+    QTest::keyClicks(f->Memo1, QStringLiteral("note di A"));
+    QTRY_COMPARE(store.load(a), QStringLiteral("note di A"));
+    ErrorCapture errors;
+    {
+        const FileSizeLimit full(4);
+        QTest::keyClicks(f->Memo1, QStringLiteral(" e altro"));
+        openLesson(QStringLiteral("LEZB.dbf"));
+        QCOMPARE(f->Memo1->toPlainText(), QString());
+        QCOMPARE(store.load(a), QStringLiteral("note di A"));
+        // Typing in B's notes and a pause change nothing for A.
+        QTest::keyClicks(f->Memo1, QStringLiteral("note di B"));
+        TApplication::dispatch([this] { notes()->flush(); });
+        QCOMPARE(store.load(a), QStringLiteral("note di A"));
+        // The text not written is A's still.
+        openLesson(QStringLiteral("LEZA.dbf"));
+        QCOMPARE(f->Memo1->toPlainText(), QStringLiteral("note di A e altro"));
+        QCOMPARE(store.load(a), QStringLiteral("note di A"));
+        QTRY_COMPARE(errors.messages().size(), 1);
+        QVERIFY2(errors.messages().first().startsWith(QStringLiteral("Impossibile salvare")),
+                 qPrintable(errors.messages().first()));
+    }
+    // Written as soon as it can be, both lessons' text, with no word but the
+    // status bar's.
+    QTRY_COMPARE(store.load(a), QStringLiteral("note di A e altro"));
+    QTRY_COMPARE(store.load(lessonKey(QStringLiteral("LEZB.dbf"))), QStringLiteral("note di B"));
+    QCOMPARE(f->SJ->message(), QStringLiteral("Le note sono di nuovo salvate"));
+    QCOMPARE(errors.messages().size(), 1);
+}
+
+void TestLessonNotes::failingSavesSaidOnce()
+{
+    // Five pauses in typing while nothing can be written: one report, the
+    // text kept; the status bar says when saving works again.
+    const NotesStore store;
+    ErrorCapture errors;
+    {
+        const FileSizeLimit full(2);
+        for (const QString &word : {QStringLiteral("uno"), QStringLiteral(" due"), QStringLiteral(" tre"),
+                                    QStringLiteral(" quattro"), QStringLiteral(" cinque")}) {
+            QTest::keyClicks(f->Memo1, word);
+            TApplication::dispatch([this] { notes()->flush(); });
+            QCoreApplication::processEvents();
+        }
+        QTRY_COMPARE(errors.messages().size(), 1);
+        QCOMPARE(store.load(QString()), QString());
+        QVERIFY(!notes()->allKept());
+        QCOMPARE(f->Memo1->toPlainText(), QStringLiteral("uno due tre quattro cinque"));
+    }
+    TApplication::dispatch([this] { notes()->flush(); });
+    QCOMPARE(store.load(QString()), QStringLiteral("uno due tre quattro cinque"));
+    QVERIFY(notes()->allKept());
+    QCOMPARE(f->SJ->message(), QStringLiteral("Le note sono di nuovo salvate"));
+    QCoreApplication::processEvents();
+    QCOMPARE(errors.messages().size(), 1);
+    // Failing again later is said again, once.
+    {
+        const FileSizeLimit full(2);
+        QTest::keyClicks(f->Memo1, QStringLiteral(" sei"));
+        TApplication::dispatch([this] { notes()->flush(); });
+        TApplication::dispatch([this] { notes()->flush(); });
+        QTRY_COMPARE(errors.messages().size(), 2);
+    }
+}
+
+void TestLessonNotes::switchDescribesTheNotesShown()
+{
+    writeLesson(QStringLiteral("LEZA.dbf"));
+    writeLesson(QStringLiteral("LEZB.dbf"));
+    openLesson(QStringLiteral("LEZA.dbf"));
+    QTest::keyClicks(f->Memo1, QStringLiteral("note di A"));
+    QCOMPARE(f->SJ->Panel(2).Text, QStringLiteral("Caratteri 9"));
+    // B has no notes yet: the bar says so, not what A had.
+    openLesson(QStringLiteral("LEZB.dbf"));
+    QCOMPARE(f->SJ->Panel(0).Text, QString());
+    QCOMPARE(f->SJ->Panel(1).Text, QStringLiteral("Linee = 0"));
+    QCOMPARE(f->SJ->Panel(2).Text, QStringLiteral("Caratteri 0"));
+    // B's notes saved to a file of the user's choosing are not "Modificato";
+    // A's, never saved to one, are.
+    QTest::keyClicks(f->Memo1, QStringLiteral("b"));
+    answerNextSaveDialog(m_fixture->path(QStringLiteral("note-b.txt")));
+    f->SJMouseDown(f->SJ, Qt::LeftButton, Qt::NoModifier, f->Memo1->width() - 1, 5);
+    QCOMPARE(f->SJ->Panel(0).Text, QString());
+    openLesson(QStringLiteral("LEZA.dbf"));
+    QCOMPARE(f->Memo1->toPlainText(), QStringLiteral("note di A"));
+    QVERIFY(f->Memo1->Modified());
+    QCOMPARE(f->SJ->Panel(0).Text, QStringLiteral("Modificato"));
+    QCOMPARE(f->SJ->Panel(1).Text, QStringLiteral("Linee = 1"));
+    QCOMPARE(f->SJ->Panel(2).Text, QStringLiteral("Caratteri 9"));
+    openLesson(QStringLiteral("LEZB.dbf"));
+    QCOMPARE(f->Memo1->toPlainText(), QStringLiteral("b"));
+    QVERIFY(!f->Memo1->Modified());
+    QCOMPARE(f->SJ->Panel(0).Text, QString());
+    QCOMPARE(f->SJ->Panel(2).Text, QStringLiteral("Caratteri 1"));
+}
+
+void TestLessonNotes::closingTheLessonShowsTheNotesWithoutOne()
+{
+    const NotesStore store;
+    writeLesson(QStringLiteral("LEZA.dbf"));
+    QVERIFY(!f->ChiudiLezione1->isEnabled());
+    QTest::keyClicks(f->Memo1, QStringLiteral("senza lezione"));
+    openLesson(QStringLiteral("LEZA.dbf"));
+    QVERIFY(f->ChiudiLezione1->isEnabled());
+    QTest::keyClicks(f->Memo1, QStringLiteral("note di A"));
+    QVERIFY(!f->Panel1->isHidden());
+    f->ChiudiLezione1->trigger();
+    // As at a start with no lesson.
+    QVERIFY(!f->Table1->Active());
+    QVERIFY(!f->ChiudiLezione1->isEnabled());
+    QCOMPARE(f->PB->Caption(), QString());
+    QCOMPARE(f->PN->Caption(), QString());
+    QCOMPARE(f->UNIT_->Count(), 0);
+    QCOMPARE(f->DBMemo2->toPlainText(), QString());
+    QCOMPARE(f->DBMemo1->toPlainText(), QString());
+    QVERIFY(f->Panel1->isHidden());
+    QCOMPARE(f->DBMemo1->Color(), clBtnFace);
+    QCOMPARE(f->DBMemo1->FontColor(), clRed);
+    QCOMPARE(f->DBMemo2->Color(), clBlack);
+    QCOMPARE(f->Memo1->toPlainText(), QStringLiteral("senza lezione"));
+    QCOMPARE(f->SJ->Panel(2).Text, QStringLiteral("Caratteri 13"));
+    QCOMPARE(store.load(lessonKey(QStringLiteral("LEZA.dbf"))), QStringLiteral("note di A"));
+    // The next start opens no lesson.
+    ResumeStore resume;
+    resume.load();
+    QCOMPARE(resume.lastLesson(), QString());
+    // What is typed now is the no-lesson notes; the lesson's come back with it.
+    f->Memo1->moveCursor(QTextCursor::End);
+    QTest::keyClicks(f->Memo1, QStringLiteral(" ancora"));
+    TApplication::dispatch([this] { notes()->flush(); });
+    QCOMPARE(store.load(QString()), QStringLiteral("senza lezione ancora"));
+    openLesson(QStringLiteral("LEZA.dbf"));
+    QCOMPARE(f->Memo1->toPlainText(), QStringLiteral("note di A"));
+    QCOMPARE(f->PB->Caption(), QStringLiteral("1 di 1"));
+}
+
+void TestLessonNotes::storeFilesArePrivate_data()
+{
+    QTest::addColumn<QString>("lesson");
+    QTest::addColumn<bool>("earlierFile");
+    QTest::newRow("new lesson file") << QStringLiteral("/l/LEZ1.dbf") << false;
+    QTest::newRow("new no-lesson file") << QString() << false;
+    QTest::newRow("lesson file readable by others") << QStringLiteral("/l/LEZ1.dbf") << true;
+    QTest::newRow("no-lesson file readable by others") << QString() << true;
+}
+
+void TestLessonNotes::storeFilesArePrivate()
+{
+    QFETCH(QString, lesson);
+    QFETCH(bool, earlierFile);
+    const NotesStore store(m_storeDir->filePath(QStringLiteral("note")));
+    if (earlierFile) {
+        store.save(lesson, QStringLiteral("prima"));
+        QVERIFY(QFile::setPermissions(store.fileFor(lesson), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
+                                                                 | QFile::ReadOther));
+    }
+    store.save(lesson, QStringLiteral("dopo"));
+    QCOMPARE(modeOf(store.fileFor(lesson)), 0600);
+    QCOMPARE(store.load(lesson), QStringLiteral("dopo"));
+}
+
+void TestLessonNotes::storeFileNamedAfterTheLesson()
+{
+    const NotesStore store(m_storeDir->filePath(QStringLiteral("note")));
+    const QString digest = QString::fromLatin1(
+        QCryptographicHash::hash(QByteArrayLiteral("/l/Ciclo for.dbf"), QCryptographicHash::Sha1).toHex());
+    QCOMPARE(QFileInfo(store.fileFor(QStringLiteral("/l/Ciclo for.dbf"))).fileName(),
+             QStringLiteral("Ciclo for-") + digest + QStringLiteral(".txt"));
+    // Lessons of one name in two folders have two files.
+    QVERIFY(store.fileFor(QStringLiteral("/l/LEZ1.dbf")) != store.fileFor(QStringLiteral("/m/LEZ1.dbf")));
+    QVERIFY(QFileInfo(store.fileFor(QStringLiteral("/l/.nascosta.dbf"))).fileName().startsWith(QLatin1Char('_')));
+    QVERIFY(!QFileInfo(store.fileFor(QStringLiteral("/l/a\nb.dbf"))).fileName().contains(QLatin1Char('\n')));
+    QCOMPARE(QFileInfo(store.fileFor(QString())).fileName(), QStringLiteral("senza-lezione.txt"));
+}
+
+void TestLessonNotes::storeReadsEarlierNames()
+{
+    // Notes that an earlier version kept under the digest of the path alone
+    // are read, and move to the new name at the next save.
+    const QString folder = m_storeDir->filePath(QStringLiteral("note"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString earlier = folder + QLatin1Char('/')
+                            + QString::fromLatin1(QCryptographicHash::hash(QByteArrayLiteral("/l/LEZ1.dbf"),
+                                                                           QCryptographicHash::Sha1)
+                                                      .toHex())
+                            + QStringLiteral(".txt");
+    {
+        QFile file(earlier);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("note di prima");
+    }
+    const NotesStore store(folder);
+    QCOMPARE(store.load(QStringLiteral("/l/LEZ1.dbf")), QStringLiteral("note di prima"));
+    // A save that fails leaves them where they are, still read.
+    {
+        const FileSizeLimit full(4);
+        QVERIFY_THROWS_EXCEPTION(EInOutError, store.save(QStringLiteral("/l/LEZ1.dbf"), QStringLiteral("più lunghe")));
+    }
+    QCOMPARE(store.load(QStringLiteral("/l/LEZ1.dbf")), QStringLiteral("note di prima"));
+    store.save(QStringLiteral("/l/LEZ1.dbf"), QStringLiteral("note di prima e poi"));
+    QVERIFY(!QFile::exists(earlier));
+    QCOMPARE(store.load(QStringLiteral("/l/LEZ1.dbf")), QStringLiteral("note di prima e poi"));
+}
+
+void TestLessonNotes::linkedFolderHasTheSameNotes()
+{
+    // The same lesson reached through a symbolic link to its folder.
+    writeLesson(QStringLiteral("LEZA.dbf"));
+    const QString link = m_storeDir->filePath(QStringLiteral("collegamento"));
+    QVERIFY(QFile::link(m_fixture->folder(), link));
+    const NotesStore store;
+    store.save(lessonKey(QStringLiteral("LEZA.dbf")), QStringLiteral("note di A"));
+    QCOMPARE(store.load(link + QStringLiteral("/LEZA.dbf")), QStringLiteral("note di A"));
+    QCOMPARE(store.fileFor(link + QStringLiteral("/LEZA.dbf")), store.fileFor(lessonKey(QStringLiteral("LEZA.dbf"))));
+    // Opened through the link, the viewer shows them.
+    TExplorerBox *list = m_windows->open->openf;
+    list->setDirectory(link);
+    for (int row = 0; row < list->model()->rowCount(); ++row)
+        if (list->model()->index(row, 0).data(Qt::DisplayRole).toString() == QLatin1String("LEZA"))
+            list->setCurrentIndex(list->model()->index(row, 0));
+    QCOMPARE(list->FileName(), link + QStringLiteral("/LEZA.dbf"));
+    QTest::keyClick(list, Qt::Key_Return);
+    QVERIFY(f->Table1->Active());
+    QCOMPARE(f->Memo1->toPlainText(), QStringLiteral("note di A"));
 }
 
 QTEST_MAIN(TestLessonNotes)

@@ -139,11 +139,13 @@ void TestLessonWalk::openShowsFirstStep()
     QCOMPARE(f->UNIT_->Item(0), QStringLiteral("{   0} riga 0"));
     QCOMPARE(f->UNIT_->Item(6), QStringLiteral("{   6} "));
     QVERIFY(selectedLines().isEmpty());
-    // Notes emptied without a change event: the counts of the old notes stay.
+    // The lesson's notes (none yet) replace the others, and the status bar
+    // describes them, not the notes left behind.
     QVERIFY(f->Memo1->toPlainText().isEmpty());
     QVERIFY(!f->Memo1->Modified());
     QVERIFY(f->SJ->Panel(0).Text.isEmpty());
-    QCOMPARE(f->SJ->Panel(1).Text, QStringLiteral("Linee = 1"));
+    QCOMPARE(f->SJ->Panel(1).Text, QStringLiteral("Linee = 0"));
+    QCOMPARE(f->SJ->Panel(2).Text, QStringLiteral("Caratteri 0"));
     // A step with code: the code scheme and the copy bar.
     QVERIFY(!f->Panel1->isHidden());
     QCOMPARE(f->DBMemo2->Color(), clBlack);

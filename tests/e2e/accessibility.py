@@ -261,7 +261,7 @@ try:
         return walked
     file_menu = walk_menu("F10")
     check("F10 drops the File menu down, every entry reached",
-          file_menu == ["Apri Lezione", "Help", "About", "Disponi Icone", "Esci"], file_menu)
+          file_menu == ["Apri Lezione", "Help", "About", "Disponi Icone", "Esci", "Chiudi lezione"], file_menu)
     context = walk_menu("shift+F10")
     check("Shift+F10 opens the notes' context menu, every entry reached",
           context == ["Taglia", "Copia", "Incolla", "Seleziona Tutto ", "Salva"], context)
