@@ -35,6 +35,13 @@ public:
     // Throws EDatabaseError naming the file and the fault; the table then
     // stays closed. Does nothing when the table is already open.
     void Open();
+    // Opens the table `tableName` in `folder` in place of the one open now
+    // (if any): the new table is read whole first, and only then is the open
+    // one closed (activeChanged(false), its folder and name still its own) and
+    // the new one opened as Open does. A table that cannot be read throws
+    // EDatabaseError like Open and leaves this one as it was: open on its
+    // record, or closed, with its folder and name.
+    void switchTo(const QString &folder, const QString &tableName);
     // Does nothing when the table is closed.
     void Close();
     // Reads the open table and its memo file again from the disk, staying on
@@ -45,6 +52,11 @@ public:
     // Does nothing when the table is closed.
     void Refresh();
     bool Active() const { return m_data != nullptr; }
+
+    // What a table must hold to be read (by Open, switchTo and Refresh): at
+    // least one record, and each of `fields`. A table without is refused
+    // with an EDatabaseError that says what it lacks.
+    void setRequirements(bool records, const QStringList &fields);
 
     int RecordCount() const;
     // Counted from 1; 0 while closed or when the table has no records.
@@ -73,17 +85,21 @@ public:
 
     // The file that Open reads: DatabaseName and TableName joined.
     QString filePath() const;
+    static QString filePath(const QString &databaseName, const QString &tableName);
     // Windows code page of the open table's text, 0 for none recorded (or closed).
     int codePage() const;
 
 signals:
     void activeChanged(bool active);
     void recordChanged();
+    // Refresh has read the table again (after its recordChanged).
+    void refreshed();
 
 private:
     friend class TField;
     void moveTo(int index);
-    std::unique_ptr<DbfTable> readFiles() const;
+    std::unique_ptr<DbfTable> readFiles(const QString &path) const;
+    void take(std::unique_ptr<DbfTable> data);
     TField *fieldObject(int column);
 
     TTableType m_tableType = ttDefault;
@@ -94,4 +110,6 @@ private:
     bool m_bof = true;
     bool m_eof = true;
     std::map<QString, std::unique_ptr<TField>> m_fields; // by upper-case name
+    bool m_requireRecords = false;
+    QStringList m_requiredFields;
 };
