@@ -9,15 +9,24 @@
 
 #include <QFileInfo>
 
+void LessonOpener::requireLesson(TTable *table)
+{
+    // The steps are walked by their first line and their length: a table
+    // without them, or without a single step, is no lesson, and is said to be
+    // none before it replaces the lesson shown.
+    table->setRequirements(true, {QStringLiteral("NUMERORIGA"), QStringLiteral("LUNGHEZZA")});
+}
+
 void LessonOpener::open(const QString &folder, const QString &fileName)
 {
-    Form1->Table1->Close();
-    Form1->Table1->setDatabaseName(folder);
     // Only "/" separates folders here: a lesson may be called "Lez:1.dbf" or
     // "Lez\1.dbf", and the whole of that is its name.
     const QString name = fileName.mid(fileName.lastIndexOf(QLatin1Char('/')) + 1);
-    Form1->Table1->setTableName(name);
-    Form1->Table1->Open();
+    // The new table is read whole before the one shown closes: a table that
+    // cannot be opened leaves the lesson shown, its notes and its step as
+    // they were.
+    requireLesson(Form1->Table1);
+    Form1->Table1->switchTo(folder, name);
     Form1->SJ->setPanelText(0, QString());
     Form1->Memo1->clearQuietly();
     Form1->Memo1->setModified(false);
@@ -45,6 +54,7 @@ void LessonOpener::check(const QString &path)
 {
     const QFileInfo info(path);
     TTable table;
+    requireLesson(&table);
     table.setDatabaseName(info.absolutePath());
     table.setTableName(info.fileName());
     table.Open();
