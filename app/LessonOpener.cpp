@@ -13,7 +13,7 @@ void LessonOpener::requireLesson(TTable *table)
 {
     // The steps are walked by their first line and their length: a table
     // without them, or without a single step, is no lesson, and is said to be
-    // none before it replaces the lesson shown.
+    // none before anything of it is shown.
     table->setRequirements(true, {QStringLiteral("NUMERORIGA"), QStringLiteral("LUNGHEZZA")});
 }
 
@@ -22,11 +22,14 @@ void LessonOpener::open(const QString &folder, const QString &fileName)
     // Only "/" separates folders here: a lesson may be called "Lez:1.dbf" or
     // "Lez\1.dbf", and the whole of that is its name.
     const QString name = fileName.mid(fileName.lastIndexOf(QLatin1Char('/')) + 1);
-    // The new table is read whole before the one shown closes: a table that
-    // cannot be opened leaves the lesson shown, its notes and its step as
-    // they were.
+    // A table that is no lesson is refused as one that cannot be read: the
+    // table stays closed, and the counter, the name, the notes and the
+    // listing keep what they showed.
     requireLesson(Form1->Table1);
-    Form1->Table1->switchTo(folder, name);
+    Form1->Table1->Close();
+    Form1->Table1->setDatabaseName(folder);
+    Form1->Table1->setTableName(name);
+    Form1->Table1->Open();
     Form1->SJ->setPanelText(0, QString());
     Form1->Memo1->clearQuietly();
     Form1->Memo1->setModified(false);

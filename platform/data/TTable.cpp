@@ -170,21 +170,7 @@ void TTable::Open()
 {
     if (Active())
         return;
-    take(readFiles(filePath()));
-}
-
-void TTable::switchTo(const QString &folder, const QString &tableName)
-{
-    std::unique_ptr<DbfTable> data = readFiles(filePath(folder, tableName));
-    Close();
-    m_databaseName = folder;
-    m_tableName = tableName;
-    take(std::move(data));
-}
-
-void TTable::take(std::unique_ptr<DbfTable> data)
-{
-    m_data = std::move(data);
+    m_data = readFiles(filePath());
     for (auto &entry : m_fields)
         entry.second->m_column = m_data->fieldIndex(entry.second->m_name);
     m_recNo = m_data->recordCount() > 0 ? 0 : -1;

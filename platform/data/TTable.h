@@ -35,13 +35,6 @@ public:
     // Throws EDatabaseError naming the file and the fault; the table then
     // stays closed. Does nothing when the table is already open.
     void Open();
-    // Opens the table `tableName` in `folder` in place of the one open now
-    // (if any): the new table is read whole first, and only then is the open
-    // one closed (activeChanged(false), its folder and name still its own) and
-    // the new one opened as Open does. A table that cannot be read throws
-    // EDatabaseError like Open and leaves this one as it was: open on its
-    // record, or closed, with its folder and name.
-    void switchTo(const QString &folder, const QString &tableName);
     // Does nothing when the table is closed.
     void Close();
     // Reads the open table and its memo file again from the disk, staying on
@@ -53,7 +46,7 @@ public:
     void Refresh();
     bool Active() const { return m_data != nullptr; }
 
-    // What a table must hold to be read (by Open, switchTo and Refresh): at
+    // What a table must hold to be read (by Open and Refresh): at
     // least one record, and each of `fields`. A table without is refused
     // with an EDatabaseError that says what it lacks.
     void setRequirements(bool records, const QStringList &fields);
@@ -99,7 +92,6 @@ private:
     friend class TField;
     void moveTo(int index);
     std::unique_ptr<DbfTable> readFiles(const QString &path) const;
-    void take(std::unique_ptr<DbfTable> data);
     TField *fieldObject(int column);
 
     TTableType m_tableType = ttDefault;

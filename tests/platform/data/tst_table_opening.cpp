@@ -30,8 +30,6 @@ private slots:
     void refusalText();
     void requirementsRefuseWhatALessonLacks_data();
     void requirementsRefuseWhatALessonLacks();
-    void switchToKeepsTheOpenTableOnFailure();
-    void switchToClosesBeforeOpening();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -242,53 +240,6 @@ void TestTableOpening::requirementsRefuseWhatALessonLacks()
         QVERIFY_THROWS_EXCEPTION(EDatabaseError, t.Refresh());
         QVERIFY(t.Active());
     }
-}
-
-void TestTableOpening::switchToKeepsTheOpenTableOnFailure()
-{
-    copyFixture(QStringLiteral("py_db3_cp437.dbf"), QStringLiteral("LEZ1.dbf"));
-    copyFixture(QStringLiteral("py_db3_cp437.dbt"), QStringLiteral("LEZ1.dbt"));
-    QVERIFY(QDir().mkdir(path(QStringLiteral("CARTELLA.dbf"))));
-    TTable t;
-    t.setRequirements(true, {QStringLiteral("NUMERORIGA")});
-    t.switchTo(m_dir->path(), QStringLiteral("LEZ1.dbf"));
-    QVERIFY(t.Active());
-    t.setRecNo(3);
-    const QString caption = t.FieldByName(QStringLiteral("DIDASCALIA")).AsString();
-
-    QSignalSpy active(&t, &TTable::activeChanged);
-    QSignalSpy record(&t, &TTable::recordChanged);
-    for (const QString &name : {QStringLiteral("MANCA.dbf"), QStringLiteral("CARTELLA.dbf")}) {
-        try {
-            t.switchTo(m_dir->path(), name);
-            QFAIL("a table that is not there was opened");
-        } catch (const EDatabaseError &) {
-        }
-        QVERIFY(t.Active());
-        QCOMPARE(t.RecNo(), 3);
-        QCOMPARE(t.FieldByName(QStringLiteral("DIDASCALIA")).AsString(), caption);
-        QCOMPARE(t.filePath(), path(QStringLiteral("LEZ1.dbf")));
-    }
-    QCOMPARE(active.count(), 0);
-    QCOMPARE(record.count(), 0);
-}
-
-void TestTableOpening::switchToClosesBeforeOpening()
-{
-    for (const QString &name : {QStringLiteral("LEZ1"), QStringLiteral("LEZ2")}) {
-        copyFixture(QStringLiteral("py_db3_cp437.dbf"), name + QStringLiteral(".dbf"));
-        copyFixture(QStringLiteral("py_db3_cp437.dbt"), name + QStringLiteral(".dbt"));
-    }
-    TTable t;
-    t.switchTo(m_dir->path(), QStringLiteral("LEZ1.dbf"));
-    t.setRecNo(2);
-    // Whoever hears the closing still sees the table that closes.
-    QStringList seen;
-    connect(&t, &TTable::activeChanged, this,
-            [&](bool active) { seen << QStringLiteral("%1 %2").arg(active).arg(QFileInfo(t.filePath()).fileName()); });
-    t.switchTo(m_dir->path(), QStringLiteral("LEZ2.dbf"));
-    QCOMPARE(seen, QStringList({QStringLiteral("0 LEZ1.dbf"), QStringLiteral("1 LEZ2.dbf")}));
-    QCOMPARE(t.RecNo(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestTableOpening)
