@@ -229,10 +229,12 @@ std::unique_ptr<DbfTable> TTable::readFiles(const QString &path) const
     QByteArray memoBytes;
     bool haveMemo = false;
     if (!memoPath.isEmpty()) {
-        if (!readWhole(memoPath, QStringLiteral("il file memo %1").arg(memoPath), ReadingLimit::kLargestMemo,
-                       &memoBytes, &reason))
+        haveMemo = readWhole(memoPath, QStringLiteral("il file memo %1").arg(memoPath), ReadingLimit::kLargestMemo,
+                             &memoBytes, &reason);
+        // A memo file that cannot be read matters only to a table with memo
+        // fields (a damaged table says its own fault first).
+        if (!haveMemo && DbfFile(bytes, path).hasMemoFields())
             throw EDatabaseError(readFailure(path, reason));
-        haveMemo = true;
     } else {
         memoPath = info.path() + QLatin1Char('/') + base
                    + (expected == DbfMemoFile::FoxPro ? QLatin1String(".fpt") : QLatin1String(".dbt"));

@@ -24,6 +24,8 @@ private slots:
 
     void notAFileIsRefused_data();
     void notAFileIsRefused();
+    void memoOfNoUseIsPassedOver_data();
+    void memoOfNoUseIsPassedOver();
     void oversizedFileIsRefused_data();
     void oversizedFileIsRefused();
     void refusalText_data();
@@ -135,6 +137,45 @@ void TestTableOpening::notAFileIsRefused()
     QCOMPARE(openFailure(t, m_dir->path()), fault.replace(QLatin1String("%DIR%"), m_dir->path()));
     QVERIFY(!t.Active());
     QCOMPARE(opened.count(), 0);
+}
+
+void TestTableOpening::memoOfNoUseIsPassedOver_data()
+{
+    QTest::addColumn<QString>("memo");
+
+    QTest::newRow("a named pipe") << "pipe";
+    QTest::newRow("a folder") << "folder";
+    QTest::newRow("a dangling link") << "dangling";
+    QTest::newRow("of 6 GB") << "big";
+}
+
+// A table whose fields are all of their own (no memo field) opens whatever
+// stands beside it under its memo file's name.
+void TestTableOpening::memoOfNoUseIsPassedOver()
+{
+    QFETCH(QString, memo);
+    QByteArray db3 = readAll(fixture(QStringLiteral("py_db3_cp437.dbf")));
+    // CODICE and DESCRIZION, the fixture's memo fields (descriptors 1 and 3),
+    // made text fields of the same length.
+    db3[32 + 11] = 'C';
+    db3[32 + 2 * 32 + 11] = 'C';
+    db3[0] = 0x03;
+    QVERIFY(writeFile(path(QStringLiteral("LEZ1.dbf")), db3));
+    const QByteArray target = QFile::encodeName(path(QStringLiteral("LEZ1.dbt")));
+    if (memo == QLatin1String("pipe"))
+        QCOMPARE(::mkfifo(target.constData(), 0600), 0);
+    else if (memo == QLatin1String("folder"))
+        QVERIFY(QDir().mkdir(path(QStringLiteral("LEZ1.dbt"))));
+    else if (memo == QLatin1String("dangling"))
+        QCOMPARE(::symlink("nowhere.dbt", target.constData()), 0);
+    else {
+        copyFixture(QStringLiteral("py_db3_cp437.dbt"), QStringLiteral("LEZ1.dbt"));
+        if (::truncate(target.constData(), off_t(6) << 30) != 0)
+            QSKIP("this file system holds no file that large");
+    }
+    TTable t;
+    QCOMPARE(openFailure(t, m_dir->path()), QString());
+    QCOMPARE(t.RecordCount(), 3); // one of the fixture's four records is deleted
 }
 
 void TestTableOpening::oversizedFileIsRefused_data()
