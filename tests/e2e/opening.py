@@ -1,6 +1,8 @@
 """Opening lessons in the real viewer, started again and again under openbox:
 a step whose lines run past its listing shows its error box when walked to,
-and the next start opens the lesson at step 1 without a box; a lesson opened
+and the next start opens the lesson at step 1 without a box; a remembered step
+that cannot be shown any more is said once at the start, in a box the keyboard
+closes; a lesson opened
 through a symbolic link to its folder and through the folder itself is one
 lesson with one step; the memory file is the user's alone; a folder or a named
 pipe given as the lesson is refused on the command line with its reason."""
@@ -144,9 +146,38 @@ try:
     check("no error box on the way", not message_boxes(app), [box_texts(b) for b in message_boxes(app)])
     proc.terminate()
     ended(proc)
+
+    # 4. The Unit file shrinks under the step remembered: the next start says
+    # so once, in a box that Enter closes, and shows step 1; the start after
+    # it opens at step 1 without a box.
+    with open(os.path.join(others, "LEZ2.Pas"), "wb") as f:
+        f.write(b"unit Studenti;\r\n")
+    proc, app = start()
+    try:
+        ax.wait_for(lambda: message_boxes(app), 30, what="the error box")
+    except ax.AxError:
+        pass
+    boxes = message_boxes(app)
+    check("the start says once that the step cannot be shown",
+          len(boxes) == 1 and any("List index out of bounds (15)" in t for t in box_texts(boxes[0])),
+          [box_texts(b) for b in boxes])
+    ax.key("Return")
+    try:
+        ax.wait_for(lambda: not message_boxes(app), 10, what="the box closed")
+    except ax.AxError:
+        pass
+    check("Enter closes the start's box", not message_boxes(app), [box_texts(b) for b in message_boxes(app)])
+    check("the lesson shows step 1", shows(app, "1 di 15", "LEZ2.dbf "), labels(app))
+    proc.terminate()
+    ended(proc)
+    proc, app = start()
+    check("the start after opens at step 1", shows(app, "1 di 15", "LEZ2.dbf "), labels(app))
+    check("without a box", not message_boxes(app), [box_texts(b) for b in message_boxes(app)])
+    proc.terminate()
+    ended(proc)
     proc = None
 
-    # 4. What is no lesson table is refused on the command line with its reason.
+    # 5. What is no lesson table is refused on the command line with its reason.
     os.mkdir(os.path.join(home, "CARTELLA.dbf"))
     os.mkfifo(os.path.join(home, "ATTESA.dbf"))
     for name, reason in (("CARTELLA.dbf", "è una cartella, non un file"),
