@@ -12,6 +12,7 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
@@ -31,6 +32,7 @@ class TestLessonOpening : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -51,6 +53,7 @@ private:
 
     ProgramWindows *m_windows = nullptr;
     LessonFixture *m_fixture = nullptr;
+    QTemporaryDir m_home;
     TForm1 *f = nullptr;
 };
 
@@ -89,6 +92,14 @@ void writeTable(const QString &path, const QStringList &without, int records)
 }
 
 } // namespace
+
+void TestLessonOpening::initTestCase()
+{
+    // A home of this test's own: the other tests that run beside it start
+    // their windows afresh by removing the notes and steps kept in theirs.
+    QVERIFY(m_home.isValid());
+    qputenv("HOME", QFile::encodeName(m_home.path()));
+}
 
 void TestLessonOpening::init()
 {

@@ -86,6 +86,7 @@ class TestLessonResume : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -135,9 +136,18 @@ private:
 
     ProgramWindowsOf<WatchedForm1> *m_windows = nullptr;
     LessonFixture *m_fixture = nullptr;
+    QTemporaryDir m_home;
     QTemporaryDir *m_storeDir = nullptr;
     WatchedForm1 *f = nullptr;
 };
+
+void TestLessonResume::initTestCase()
+{
+    // A home of this test's own: the other tests that run beside it start
+    // their windows afresh by removing the notes and steps kept in theirs.
+    QVERIFY(m_home.isValid());
+    qputenv("HOME", QFile::encodeName(m_home.path()));
+}
 
 void TestLessonResume::init()
 {
