@@ -9,9 +9,11 @@ class QWidget;
 
 // Lesson tables dropped from the file manager: a window watched by this
 // filter (and every part of it that takes drops of its own, such as the
-// memos) takes a drag that carries a local file ending in ".dbf", whatever
-// the letter case, and hands the file to the opener. Other drags go on as
-// before.
+// memos) takes a drag that carries a local lesson table, and hands the file to
+// the opener, which opens it as the command line does. A table is a file
+// ending in ".dbf", whatever the letter case, or any plain file whose first
+// bytes are a dBASE table's header (LEZ6.db, a table saved under another
+// extension). Other drags go on as before.
 class LessonDrop : public QObject
 {
     Q_OBJECT
@@ -25,6 +27,8 @@ public:
 
     // The lesson table a drag carries; empty when it carries none.
     static QString lessonIn(const QMimeData *data);
+    // Whether the file at path begins as a dBASE table.
+    static bool startsAsTable(const QString &path);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -9,13 +9,25 @@
 
 #include <QFileInfo>
 
+void LessonOpener::requireLesson(TTable *table)
+{
+    // The steps are walked by their first line and their length: a table
+    // without them, or without a single step, is no lesson, and is said to be
+    // none before anything of it is shown.
+    table->setRequirements(true, {QStringLiteral("NUMERORIGA"), QStringLiteral("LUNGHEZZA")});
+}
+
 void LessonOpener::open(const QString &folder, const QString &fileName)
 {
-    Form1->Table1->Close();
-    Form1->Table1->setDatabaseName(folder);
     // Only "/" separates folders here: a lesson may be called "Lez:1.dbf" or
     // "Lez\1.dbf", and the whole of that is its name.
     const QString name = fileName.mid(fileName.lastIndexOf(QLatin1Char('/')) + 1);
+    // A table that is no lesson is refused as one that cannot be read: the
+    // table stays closed, and the counter, the name, the notes and the
+    // listing keep what they showed.
+    requireLesson(Form1->Table1);
+    Form1->Table1->Close();
+    Form1->Table1->setDatabaseName(folder);
     Form1->Table1->setTableName(name);
     Form1->Table1->Open();
     Form1->SJ->setPanelText(0, QString());
@@ -45,6 +57,7 @@ void LessonOpener::check(const QString &path)
 {
     const QFileInfo info(path);
     TTable table;
+    requireLesson(&table);
     table.setDatabaseName(info.absolutePath());
     table.setTableName(info.fileName());
     table.Open();

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class TTable;
+
 // Opens a lesson in the main window: the table, its step counter and name,
 // an empty notes memo and the lesson's Unit file. The open-lesson pop-up, the
 // command line, a later start's hand-over and a dropped table all open a
@@ -15,8 +17,12 @@ public:
     // A table anywhere on the disk.
     static void openPath(const QString &path);
     // Throws EDatabaseError, naming the file and the fault, when path is not
-    // a lesson table that can be read (missing, unreadable, not dBASE).
+    // a lesson table that can be read (missing, not a file, too large,
+    // unreadable, not dBASE, without steps or without the fields the steps
+    // are walked by).
     static void check(const QString &path);
+    // Makes table refuse, when it reads, a table that is not a lesson.
+    static void requireLesson(TTable *table);
     // Brings the main window's strip to the front and activates it.
     static void bringToFront();
 };

@@ -17,7 +17,11 @@ void LessonReload::reload()
     // The description may be the same while the step gained or lost its
     // code: the colours are set again all the same.
     Form1->DBMemo1Change(Form1->DBMemo1);
-    Form1->DBNavigator1Click(Form1->DBNavigator1, nbNext);
+    // As a move of the navigator shows a step, so that the step memory hears
+    // whether it could be shown.
+    TDBNavigator *navigator = Form1->DBNavigator1;
+    if (navigator->OnClick)
+        navigator->OnClick(navigator, nbNext);
 }
 
 QString LessonReload::unitFile(const QString &tablePath)

@@ -18,7 +18,10 @@ class TTable;
 // step shown is written to the store about a second after the moves stop
 // (each move restarts a single-shot timer), when the lesson is opened and when
 // its table closes: another lesson is being opened, or the program ends (every
-// way out runs the exit command, which closes the table).
+// way out runs the exit command, which closes the table). A lesson read again
+// while shown (the live preview) is kept with its table as it is now. A step
+// whose showing raised an error is kept as step 1, so that no start opens into
+// that error.
 //
 // The memory is a convenience: a store that cannot be read means no memory,
 // and one that cannot be written is said once on standard error and tried
@@ -29,7 +32,9 @@ class LessonResume : public QObject
 public:
     LessonResume(TTable *table, TDBNavigator *navigator, const ResumeStore &store, QObject *parent = nullptr);
 
-    // The table now shows `lesson` (its full path): goes to its step.
+    // The table now shows `lesson` (its full path): goes to its step. When
+    // that step cannot be shown without an error, shows step 1 instead,
+    // keeps it, and throws the error met.
     void shown(const QString &lesson);
     // Opens the lesson open at the last exit, at its step. A lesson that no
     // longer exists or cannot be read is skipped without a word.
@@ -42,21 +47,29 @@ public:
 
     const ResumeStore &store() const { return m_store; }
 
+    // What a lesson is remembered by: its path with every symbolic link
+    // resolved, or its absolute path when it cannot be resolved.
+    static QString keyFor(const QString &lesson);
+
     // The pause in the moves after which the step is written.
     static constexpr int kQuietMs = 1000;
 
 private:
     void tableActiveChanged(bool active);
     void recordChanged();
+    void tableRefreshed();
+    qint64 modificationTime() const;
 
     TTable *m_table;
     TDBNavigator *m_navigator;
     ResumeStore m_store;
     QTimer m_timer;
     QString m_lesson; // empty while no lesson is shown
+    QString m_key;    // m_lesson resolved (keyFor)
     int m_records = 0;
     qint64 m_modified = 0;
     int m_step = 1;
+    int m_failedStep = 0; // the step whose showing failed, 0 for none
     bool m_changed = false;
     bool m_warned = false;
 };

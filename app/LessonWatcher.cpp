@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 
+#include <new>
+
 #include <sys/stat.h>
 
 LessonWatcher::LessonWatcher(TTable *table, std::function<void()> reload,
@@ -158,16 +160,28 @@ void LessonWatcher::attempt()
         return;
     m_seen = snapshot();
     watchFiles();
+    // Whatever stops a reading, the program's own errors or the memory
+    // running out, is a failed reading: never an error box.
+    QString failure;
     try {
         m_reload();
     } catch (const Exception &e) {
+        failure = e.message();
+    } catch (const std::bad_alloc &) {
+        failure = QStringLiteral("memoria insufficiente per leggere la lezione");
+    } catch (const std::exception &e) {
+        failure = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        failure = QStringLiteral("errore sconosciuto");
+    }
+    if (!failure.isNull()) {
         if (m_failures < int(kRetryMs.size())) {
             m_timer.start(kRetryMs[m_failures++]);
         } else {
             m_reported = true;
-            m_report(QStringLiteral("Lezione non aggiornata: %1").arg(e.message()));
+            m_report(QStringLiteral("Lezione non aggiornata: %1").arg(failure));
         }
-        emit reloadFailed(e.message());
+        emit reloadFailed(failure);
         return;
     }
     m_failures = 0;

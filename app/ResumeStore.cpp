@@ -14,6 +14,10 @@
 
 #include <algorithm>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 const QString kFileName = QStringLiteral("riprendi.json");
 const QString kLast = QStringLiteral("ultima");
@@ -117,6 +121,19 @@ void ResumeStore::save() const
         bytes = contents(fits);
     }
     PrivateFolder::make(m_folder);
+    // Which lessons the user has opened is the user's business: the file is
+    // made 0600 before it is written, and the writer keeps the mode of the
+    // file it replaces. Anything but a plain file is left to the writer to
+    // refuse.
+    const QByteArray name = QFile::encodeName(fileName());
+    struct stat st{};
+    if (::lstat(name.constData(), &st) != 0) {
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0)
+            ::close(fd);
+    } else if (S_ISREG(st.st_mode) && (st.st_mode & 07777) != 0600) {
+        ::chmod(name.constData(), 0600);
+    }
     SafeFileWriter::write(fileName(), bytes);
 }
 
@@ -130,6 +147,16 @@ int ResumeStore::stepFor(const QString &lesson, int records, qint64 modified) co
         return place.step;
     }
     return 1;
+}
+
+bool ResumeStore::contains(const QString &lesson) const
+{
+    return std::any_of(m_places.cbegin(), m_places.cend(), [&](const Place &p) { return p.lesson == lesson; });
+}
+
+void ResumeStore::forget(const QString &lesson)
+{
+    m_places.removeIf([&](const Place &p) { return p.lesson == lesson; });
 }
 
 void ResumeStore::remember(const QString &lesson, int step, int records, qint64 modified)

@@ -10,8 +10,9 @@
 //
 // The memory is one small file, "riprendi.json", in the program's folder of
 // the user's state folder ($XDG_STATE_HOME, by default ~/.local/state), each
-// missing folder made for the user alone (0700); it is written whole or not at
-// all (SafeFileWriter). At most kMostLessons lessons are kept, the most
+// missing folder made for the user alone (0700), the file readable by the user
+// alone (0600, an older file of a laxer mode made so); it is written whole or
+// not at all (SafeFileWriter). At most kMostLessons lessons are kept, the most
 // recently shown first, and the file never grows past kLargestFile: the oldest
 // lessons give way.
 //
@@ -45,6 +46,9 @@ public:
     // Remembers `step` of `lesson` as read with `records` records and the
     // modification time `modified`; it becomes the most recently shown lesson.
     void remember(const QString &lesson, int step, int records, qint64 modified);
+    // Whether a step is remembered for `lesson`; forget() drops it.
+    bool contains(const QString &lesson) const;
+    void forget(const QString &lesson);
 
     // The lesson open at the last exit; empty for none.
     QString lastLesson() const { return m_lastLesson; }

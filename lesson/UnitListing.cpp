@@ -2,6 +2,7 @@
 
 #include "CaselessPath.h"
 #include "EInOutError.h"
+#include "ReadingLimit.h"
 #include "SystemErrorText.h"
 #include "TListBox.h"
 #include "UnitFileReader.h"
@@ -122,6 +123,14 @@ void UnitListing::load(TListBox *list, const QString &name, int codePage)
         if (::fstat(fd, &target) != 0 || !S_ISREG(target.st_mode)) {
             ::close(fd);
             fail(notAFile(target.st_mode));
+        }
+        // The listing holds the file's bytes and a prefix per line: a file far
+        // larger than a lesson's, or than the memory left, is not read at all.
+        const QString tooLarge = ReadingLimit::refusal(QStringLiteral("il file"), qint64(target.st_size),
+                                                       ReadingLimit::kLargestUnit, qint64(target.st_size) * 2);
+        if (!tooLarge.isEmpty()) {
+            ::close(fd);
+            fail(tooLarge);
         }
         QFile file;
         if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {

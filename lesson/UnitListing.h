@@ -31,8 +31,10 @@ public:
     // something of that name is there but cannot be read as a file: a folder,
     // a pipe or a device (never opened in a way that could wait), a symbolic
     // link that loops or leads nowhere, a file without read permission, a
-    // read error. The list has been cleared by then and holds the whole lines
-    // read before the fault, without the four closing items.
+    // read error, a file far larger than a lesson's (ReadingLimit) or than
+    // the memory left, which is not read at all. The list has been cleared by
+    // then and holds the whole lines read before the fault, without the four
+    // closing items.
     static void load(TListBox *list, const QString &fileName, int codePage = 0);
 
     // Writes every item of list from its 8th byte on, at most 256 bytes of it,

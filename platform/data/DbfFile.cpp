@@ -54,6 +54,21 @@ QString DbfFile::openFailure(const QString &fileName, const QString &fault)
     return QStringLiteral("Impossibile aprire la lezione %1: %2").arg(fileName, fault);
 }
 
+bool DbfFile::looksLikeTable(QByteArrayView head)
+{
+    if (head.size() < FixedHeaderSize)
+        return false;
+    const auto *p = reinterpret_cast<const uchar *>(head.data());
+    Family family = DBase3;
+    if (!familyOf(p[Version], &family))
+        return false;
+    const int headerLength = qFromLittleEndian<quint16>(p + HeaderLength);
+    const int recordLength = qFromLittleEndian<quint16>(p + RecordLength);
+    const int firstDescriptor = family == DBase7 ? DBase7FirstDescriptor : FirstDescriptor;
+    const int descriptorSize = family == DBase7 ? DBase7DescriptorSize : DescriptorSize;
+    return headerLength >= firstDescriptor + descriptorSize + 1 && recordLength >= 2;
+}
+
 void DbfFile::fail(const QString &fault) const
 {
     throw EDatabaseError(openFailure(m_fileName, fault));

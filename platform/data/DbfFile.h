@@ -70,6 +70,12 @@ public:
 
     // Message of every error raised while a table is opened.
     static QString openFailure(const QString &fileName, const QString &fault);
+    // Whether head, the first bytes of a file (FixedHeaderSize at least),
+    // begins as a table this reader knows: a known version byte, a header long
+    // enough for one field descriptor, a record long enough for one field. A
+    // quick look, for telling tables among other files by their content; the
+    // table may still be refused when it is read.
+    static bool looksLikeTable(QByteArrayView head);
 
     // Reads the structure; the bytes are shared, not copied. Throws
     // EDatabaseError.

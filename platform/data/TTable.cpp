@@ -5,6 +5,7 @@
 #include "DbfTable.h"
 #include "EDatabaseError.h"
 #include "SystemErrorText.h"
+#include "ReadingLimit.h"
 #include "TField.h"
 
 #include <QDir>
@@ -13,6 +14,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -22,27 +24,97 @@ QString readFailure(const QString &path, const QString &fault)
     return DbfFile::openFailure(path, fault);
 }
 
-// Opens path for reading into file; on failure returns false with errno set,
-// so the reason can be told in the program's language.
-bool openForReading(QFile *file, const QString &path)
+// Why something that is there is not a table or memo file to read.
+QString notAFile(mode_t mode)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    if (S_ISDIR(mode))
+        return QStringLiteral("è una cartella, non un file");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("non è un file normale ma una pipe con nome");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("non è un file normale ma un socket");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("non è un file normale ma un dispositivo");
+    return QStringLiteral("non è un file normale");
+}
+
+// Reads the plain file at path whole, no larger than `largest`. Anything
+// else (missing, a folder, a pipe, a device, too large, unreadable) returns
+// false with the reason in Italian, `what` naming the file in it. A pipe or a
+// device put in the file's place meanwhile is never waited on: the file is
+// opened without blocking and looked at again once open.
+bool readWhole(const QString &path, const QString &what, qint64 largest, QByteArray *bytes, QString *reason)
+{
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st{};
+    if (::stat(native.constData(), &st) != 0) {
         const int error = errno;
-        ::close(fd);
-        errno = error;
+        struct stat link{};
+        if (error == ENOENT && ::lstat(native.constData(), &link) == 0)
+            *reason = QStringLiteral("%1 è un collegamento simbolico a un file che non esiste").arg(what);
+        else if (error == ENOENT || error == ENOTDIR)
+            *reason = QStringLiteral("%1 non esiste").arg(what);
+        else
+            *reason = QStringLiteral("%1 non si può leggere (%2)").arg(what, SystemErrorText::describe(error));
         return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        *reason = QStringLiteral("%1 %2").arg(what, notAFile(st.st_mode));
+        return false;
+    }
+    *reason = ReadingLimit::refusal(what, qint64(st.st_size), largest, qint64(st.st_size));
+    if (!reason->isEmpty())
+        return false;
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        *reason = QStringLiteral("%1 non si può leggere (%2)").arg(what, SystemErrorText::describe(errno));
+        return false;
+    }
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        *reason = QStringLiteral("%1 %2").arg(what, notAFile(st.st_mode));
+        return false;
+    }
+    *reason = ReadingLimit::refusal(what, qint64(st.st_size), largest, qint64(st.st_size));
+    if (!reason->isEmpty()) {
+        ::close(fd);
+        return false;
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        *reason = QStringLiteral("%1 non si può leggere (%2)").arg(what, file.errorString());
+        return false;
+    }
+    // Never more than the limit, should the file grow while it is read.
+    bytes->clear();
+    bytes->reserve(qsizetype(st.st_size));
+    char buffer[65536];
+    for (;;) {
+        const qint64 got = file.read(buffer, sizeof buffer);
+        if (got < 0) {
+            *reason = QStringLiteral("%1 non si può leggere (%2)").arg(what, file.errorString());
+            return false;
+        }
+        if (got == 0)
+            break;
+        if (bytes->size() + got > largest) {
+            *reason = ReadingLimit::refusal(what, largest + 1, largest, largest + 1, -1);
+            return false;
+        }
+        bytes->append(buffer, qsizetype(got));
     }
     return true;
 }
 
-// Finds name in dir whatever the letter case, an exact match first.
+// Finds name in dir whatever the letter case, an exact match first. Anything
+// of that name counts, so that a memo file that is a folder or a pipe is
+// reported as such rather than as missing.
 QString findCaseless(const QString &dir, const QString &name)
 {
     const QString path = CaselessPath::resolve(QDir(dir).filePath(name));
-    return QFileInfo(path).isFile() ? path : QString();
+    struct stat st{};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? path : QString();
 }
 
 DbfMemoFile::Kind expectedMemoKind(char version)
@@ -70,24 +142,35 @@ TTable::~TTable() = default;
 
 QString TTable::filePath() const
 {
-    QString name = m_tableName;
+    return filePath(m_databaseName, m_tableName);
+}
+
+QString TTable::filePath(const QString &databaseName, const QString &tableName)
+{
+    QString name = tableName;
     if (QFileInfo(name).suffix().isEmpty())
         name += QLatin1String(".dbf");
     if (QFileInfo(name).isAbsolute())
         return name;
-    QString folder = m_databaseName;
+    QString folder = databaseName;
     if (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\')))
         folder.chop(1);
     if (folder.isEmpty())
-        return m_databaseName.isEmpty() ? name : QLatin1Char('/') + name;
+        return databaseName.isEmpty() ? name : QLatin1Char('/') + name;
     return folder + QLatin1Char('/') + name;
+}
+
+void TTable::setRequirements(bool records, const QStringList &fields)
+{
+    m_requireRecords = records;
+    m_requiredFields = fields;
 }
 
 void TTable::Open()
 {
     if (Active())
         return;
-    m_data = readFiles();
+    m_data = readFiles(filePath());
     for (auto &entry : m_fields)
         entry.second->m_column = m_data->fieldIndex(entry.second->m_name);
     m_recNo = m_data->recordCount() > 0 ? 0 : -1;
@@ -103,7 +186,7 @@ void TTable::Refresh()
         return;
     // Read whole before anything changes: a table that cannot be read now
     // (being written, say) leaves the one shown as it was.
-    m_data = readFiles();
+    m_data = readFiles(filePath());
     for (auto &entry : m_fields)
         entry.second->m_column = m_data->fieldIndex(entry.second->m_name);
     const int count = m_data->recordCount();
@@ -111,22 +194,18 @@ void TTable::Refresh()
     m_bof = count == 0 || (m_bof && m_recNo == 0);
     m_eof = count == 0 || (m_eof && m_recNo == count - 1);
     emit recordChanged();
+    emit refreshed();
 }
 
-std::unique_ptr<DbfTable> TTable::readFiles() const
+std::unique_ptr<DbfTable> TTable::readFiles(const QString &path) const
 {
-    const QString path = filePath();
     if (m_tableType == ttParadox || m_tableType == ttASCII)
         throw EDatabaseError(readFailure(path, QStringLiteral("sono lette solo tabelle dBASE e FoxPro")));
 
-    if (!QFileInfo(path).isFile())
-        throw EDatabaseError(readFailure(path, QStringLiteral("il file non esiste")));
-    QFile file;
-    if (!openForReading(&file, path))
-        throw EDatabaseError(readFailure(path, QStringLiteral("il file non si può leggere (%1)")
-                                                   .arg(SystemErrorText::describe(errno))));
-    const QByteArray bytes = file.readAll();
-    file.close();
+    QByteArray bytes;
+    QString reason;
+    if (!readWhole(path, QStringLiteral("il file"), ReadingLimit::kLargestTable, &bytes, &reason))
+        throw EDatabaseError(readFailure(path, reason));
 
     // The memo file that the table's version calls for, found whatever the
     // case of its name; a FoxPro .fpt beside a dBASE table is read too.
@@ -150,18 +229,26 @@ std::unique_ptr<DbfTable> TTable::readFiles() const
     QByteArray memoBytes;
     bool haveMemo = false;
     if (!memoPath.isEmpty()) {
-        QFile memo;
-        if (!openForReading(&memo, memoPath))
-            throw EDatabaseError(readFailure(path, QStringLiteral("il file memo %1 non si può leggere (%2)")
-                                                      .arg(memoPath, SystemErrorText::describe(errno))));
-        memoBytes = memo.readAll();
-        haveMemo = true;
+        haveMemo = readWhole(memoPath, QStringLiteral("il file memo %1").arg(memoPath), ReadingLimit::kLargestMemo,
+                             &memoBytes, &reason);
+        // A memo file that cannot be read matters only to a table with memo
+        // fields (a damaged table says its own fault first).
+        if (!haveMemo && DbfFile(bytes, path).hasMemoFields())
+            throw EDatabaseError(readFailure(path, reason));
     } else {
         memoPath = info.path() + QLatin1Char('/') + base
                    + (expected == DbfMemoFile::FoxPro ? QLatin1String(".fpt") : QLatin1String(".dbt"));
     }
 
-    return std::make_unique<DbfTable>(bytes, haveMemo ? &memoBytes : nullptr, path, memoPath, kind);
+    auto data = std::make_unique<DbfTable>(bytes, haveMemo ? &memoBytes : nullptr, path, memoPath, kind);
+    if (m_requireRecords && data->recordCount() == 0)
+        throw EDatabaseError(readFailure(
+            path, QStringLiteral("la tabella non ha nessun record, e una lezione ha almeno un passo")));
+    for (const QString &field : m_requiredFields)
+        if (data->fieldIndex(field) < 0)
+            throw EDatabaseError(readFailure(
+                path, QStringLiteral("la tabella non ha il campo %1, che ogni lezione deve avere").arg(field)));
+    return data;
 }
 
 void TTable::Close()

@@ -46,6 +46,11 @@ public:
     void Refresh();
     bool Active() const { return m_data != nullptr; }
 
+    // What a table must hold to be read (by Open and Refresh): at
+    // least one record, and each of `fields`. A table without is refused
+    // with an EDatabaseError that says what it lacks.
+    void setRequirements(bool records, const QStringList &fields);
+
     int RecordCount() const;
     // Counted from 1; 0 while closed or when the table has no records.
     int RecNo() const { return m_recNo + 1; }
@@ -73,17 +78,20 @@ public:
 
     // The file that Open reads: DatabaseName and TableName joined.
     QString filePath() const;
+    static QString filePath(const QString &databaseName, const QString &tableName);
     // Windows code page of the open table's text, 0 for none recorded (or closed).
     int codePage() const;
 
 signals:
     void activeChanged(bool active);
     void recordChanged();
+    // Refresh has read the table again (after its recordChanged).
+    void refreshed();
 
 private:
     friend class TField;
     void moveTo(int index);
-    std::unique_ptr<DbfTable> readFiles() const;
+    std::unique_ptr<DbfTable> readFiles(const QString &path) const;
     TField *fieldObject(int column);
 
     TTableType m_tableType = ttDefault;
@@ -94,4 +102,6 @@ private:
     bool m_bof = true;
     bool m_eof = true;
     std::map<QString, std::unique_ptr<TField>> m_fields; // by upper-case name
+    bool m_requireRecords = false;
+    QStringList m_requiredFields;
 };

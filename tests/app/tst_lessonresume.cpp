@@ -5,6 +5,7 @@
 #include "LessonFixture.h"
 #include "LessonLauncher.h"
 #include "LessonOpener.h"
+#include "LessonReload.h"
 #include "ProgramWindows.h"
 #include "ResumeStore.h"
 #include "TDBText.h"
@@ -27,6 +28,7 @@
 #include <optional>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 // The main window with the program's exit watched instead of taken.
 class WatchedForm1 : public TForm1
@@ -84,6 +86,7 @@ class TestLessonResume : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -109,6 +112,13 @@ private slots:
     void droppedLessonGoesToItsStep();
     void unreadableUnitFileStillGoesToTheStep();
     void unwritableStoreIsSilent();
+    void storeFileIsTheUsersAlone();
+    void reloadedLessonKeepsItsPlace_data();
+    void reloadedLessonKeepsItsPlace();
+    void stepThatFailedIsNotReopened();
+    void rememberedStepFailingNowIsSaidOnce();
+    void lessonThroughALinkFindsItsStep_data();
+    void lessonThroughALinkFindsItsStep();
 
 private:
     void writeLesson(const QString &name, int steps);
@@ -119,12 +129,25 @@ private:
     // A session before this one: lesson `name` left at `step`, then the exit command.
     void earlierSession(const QString &name, int step);
     void writeStoreFile(const QByteArray &bytes);
+    // The program's next start with no lesson given: the last lesson opens.
+    void startAgain();
+    // The exit command, then the next start.
+    void exitAndStartAgain();
 
     ProgramWindowsOf<WatchedForm1> *m_windows = nullptr;
     LessonFixture *m_fixture = nullptr;
+    QTemporaryDir m_home;
     QTemporaryDir *m_storeDir = nullptr;
     WatchedForm1 *f = nullptr;
 };
+
+void TestLessonResume::initTestCase()
+{
+    // A home of this test's own: the other tests that run beside it start
+    // their windows afresh by removing the notes and steps kept in theirs.
+    QVERIFY(m_home.isValid());
+    qputenv("HOME", QFile::encodeName(m_home.path()));
+}
 
 void TestLessonResume::init()
 {
@@ -181,6 +204,29 @@ void TestLessonResume::writeStoreFile(const QByteArray &bytes)
     QFile file(ResumeStore(m_storeDir->path()).fileName());
     QVERIFY(file.open(QIODevice::WriteOnly));
     QCOMPARE(file.write(bytes), bytes.size());
+}
+
+void TestLessonResume::startAgain()
+{
+    m_windows = new ProgramWindowsOf<WatchedForm1>(ProgramStart::Restart);
+    f = m_windows->main;
+    f->br->setInterval(0);
+    LessonLauncher launcher{QString(), QString()};
+    QVERIFY(launcher.startHere());
+    launcher.mainWindowShown();
+    bool turned = false;
+    QTimer::singleShot(0, this, [&] { turned = true; });
+    QTRY_VERIFY(turned);
+}
+
+void TestLessonResume::exitAndStartAgain()
+{
+    TApplication::dispatch([this] { f->Esci1Click(f); });
+    QCOMPARE(f->terminations, 1);
+    delete m_windows;
+    m_windows = nullptr;
+    f = nullptr;
+    startAgain();
 }
 
 void TestLessonResume::storeRemembersEachLesson()
@@ -642,6 +688,158 @@ void TestLessonResume::unwritableStoreIsSilent()
     QCOMPARE(f->terminations, 1);
     QCOMPARE(errors.messages(), QStringList());
     QVERIFY(QFileInfo(folder).isFile());
+}
+
+void TestLessonResume::storeFileIsTheUsersAlone()
+{
+    const QFile::Permissions all = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                   | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther
+                                   | QFile::ExeOther;
+    const QFile::Permissions userAlone = QFile::ReadOwner | QFile::WriteOwner;
+    ResumeStore store(m_storeDir->path());
+    store.remember(QStringLiteral("/l/A.dbf"), 3, 5, 1000);
+    store.save();
+    QCOMPARE(QFileInfo(store.fileName()).permissions() & all, userAlone);
+    // A file an earlier version left readable by all is made the user's.
+    QVERIFY(QFile::setPermissions(store.fileName(), userAlone | QFile::ReadGroup | QFile::ReadOther));
+    store.remember(QStringLiteral("/l/B.dbf"), 2, 5, 1000);
+    store.save();
+    QCOMPARE(QFileInfo(store.fileName()).permissions() & all, userAlone);
+    ResumeStore again(m_storeDir->path());
+    again.load();
+    QCOMPARE(again.stepFor(QStringLiteral("/l/B.dbf"), 5, 1000), 2);
+}
+
+void TestLessonResume::reloadedLessonKeepsItsPlace_data()
+{
+    QTest::addColumn<int>("steps"); // after the rebuild
+
+    QTest::newRow("a step more") << 6;
+    QTest::newRow("as many steps, written later") << 5;
+    QTest::newRow("fewer steps, still past the one shown") << 4;
+}
+
+// The lesson rebuilt while shown is read again at the same step; that step is
+// where it opens next time, as the table stands now.
+void TestLessonResume::reloadedLessonKeepsItsPlace()
+{
+    QFETCH(int, steps);
+    writeLesson(QStringLiteral("LEZA.dbf"), 5);
+    openLesson(QStringLiteral("LEZA.dbf"));
+    click(nbNext, 2);
+    writeLesson(QStringLiteral("LEZA.dbf"), steps);
+    // A later modification time whatever the file system's clock grain.
+    QFile table(m_fixture->path(QStringLiteral("LEZA.dbf")));
+    QVERIFY(table.open(QIODevice::ReadWrite));
+    QVERIFY(table.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
+    table.close();
+    ErrorCapture errors;
+    TApplication::dispatch([] { LessonReload::reload(); });
+    QCOMPARE(errors.messages(), QStringList());
+    QCOMPARE(f->PB->Caption(), QStringLiteral("3 di %1").arg(steps));
+
+    exitAndStartAgain();
+    QCOMPARE(f->PN->Caption(), QStringLiteral("LEZA.dbf "));
+    QCOMPARE(f->PB->Caption(), QStringLiteral("3 di %1").arg(steps));
+    QCOMPARE(errors.messages(), QStringList());
+}
+
+// A step whose lines run past the listing shows the designed error when the
+// learner walks to it; a lesson left there opens at step 1 next time.
+void TestLessonResume::stepThatFailedIsNotReopened()
+{
+    m_fixture->writeLesson(QStringLiteral("LEZA.dbf"),
+                           {LessonFixture::step(QStringLiteral("uno"), QStringLiteral("0"), QStringLiteral("1")),
+                            LessonFixture::step(QStringLiteral("due"), QStringLiteral("1"), QStringLiteral("1")),
+                            LessonFixture::step(QStringLiteral("oltre"), QStringLiteral("5"), QStringLiteral("3"))});
+    m_fixture->writeUnit(QStringLiteral("LEZA.Pas"), 2);
+    openLesson(QStringLiteral("LEZA.dbf"));
+    ErrorCapture errors;
+    click(nbLast);
+    QCOMPARE(errors.messages(), QStringList{QStringLiteral("List index out of bounds (6)")});
+    QCOMPARE(f->PB->Caption(), QStringLiteral("3 di 3"));
+
+    errors.clear();
+    exitAndStartAgain();
+    QVERIFY(f->Table1->Active());
+    QCOMPARE(f->PB->Caption(), QStringLiteral("1 di 3"));
+    QCOMPARE(errors.messages(), QStringList());
+    // Walked to again, the step says its error again, and a step that shows
+    // well is remembered as ever.
+    click(nbLast);
+    QCOMPARE(errors.messages(), QStringList{QStringLiteral("List index out of bounds (6)")});
+    click(nbPrior);
+    QCOMPARE(f->PB->Caption(), QStringLiteral("2 di 3"));
+    errors.clear();
+    exitAndStartAgain();
+    QCOMPARE(f->PB->Caption(), QStringLiteral("2 di 3"));
+    QCOMPARE(errors.messages(), QStringList());
+}
+
+// A step remembered when it showed well, whose lines now run past a listing
+// that has shrunk: the start opens the lesson at step 1 and says why once; the
+// next start opens there without a word.
+void TestLessonResume::rememberedStepFailingNowIsSaidOnce()
+{
+    writeLesson(QStringLiteral("LEZA.dbf"), 5);
+    earlierSession(QStringLiteral("LEZA.dbf"), 5);
+    // An empty Unit file: the listing holds its four closing lines, 0 to 3.
+    m_fixture->writeUnit(QStringLiteral("LEZA.Pas"), 0);
+    ErrorCapture errors;
+    startAgain();
+    QCOMPARE(errors.messages(), QStringList{QStringLiteral("List index out of bounds (4)")});
+    QVERIFY(f->Table1->Active());
+    QCOMPARE(f->PB->Caption(), QStringLiteral("1 di 5"));
+    QCOMPARE(f->DBText1->text(), QStringLiteral("Passo 1"));
+    QCOMPARE(StepShown::of(f).selected, QList<int>{0});
+
+    errors.clear();
+    exitAndStartAgain();
+    QCOMPARE(f->PB->Caption(), QStringLiteral("1 di 5"));
+    QCOMPARE(errors.messages(), QStringList());
+}
+
+void TestLessonResume::lessonThroughALinkFindsItsStep_data()
+{
+    QTest::addColumn<QString>("leftThrough"); // the folder the step was kept through
+    QTest::addColumn<QString>("openedThrough");
+    QTest::addColumn<bool>("storedByEarlierVersion");
+
+    QTest::newRow("kept through the folder, opened through a link") << "lezioni" << "collegamento" << false;
+    QTest::newRow("kept through a link, opened through the folder") << "collegamento" << "lezioni" << false;
+    QTest::newRow("kept through a link by an earlier version, opened through it")
+        << "collegamento" << "collegamento" << true;
+}
+
+void TestLessonResume::lessonThroughALinkFindsItsStep()
+{
+    QFETCH(QString, leftThrough);
+    QFETCH(QString, openedThrough);
+    QFETCH(bool, storedByEarlierVersion);
+    QVERIFY(QDir().mkdir(m_fixture->path(QStringLiteral("lezioni"))));
+    QCOMPARE(::symlink("lezioni", QFile::encodeName(m_fixture->path(QStringLiteral("collegamento"))).constData()), 0);
+    writeLesson(QStringLiteral("lezioni/LEZA.dbf"), 5);
+    m_fixture->writeUnit(QStringLiteral("lezioni/LEZA.Pas"), 5);
+    const QString left = m_fixture->path(leftThrough + QStringLiteral("/LEZA.dbf"));
+    if (storedByEarlierVersion) {
+        // As earlier versions kept it: by the path it was opened through.
+        ResumeStore store;
+        store.remember(left, 4, 5, modified(left));
+        store.setLastLesson(left);
+        store.save();
+    } else {
+        TApplication::dispatch([&] { LessonOpener::openPath(left); });
+        click(nbNext, 3);
+        TApplication::dispatch([this] { f->Table1->Close(); });
+    }
+    delete m_windows;
+    m_windows = new ProgramWindowsOf<WatchedForm1>(ProgramStart::Restart);
+    f = m_windows->main;
+    f->br->setInterval(0);
+    ErrorCapture errors;
+    TApplication::dispatch([&] { LessonOpener::openPath(m_fixture->path(openedThrough + QStringLiteral("/LEZA.dbf"))); });
+    QCOMPARE(errors.messages(), QStringList());
+    QCOMPARE(f->PB->Caption(), QStringLiteral("4 di 5"));
 }
 
 QTEST_MAIN(TestLessonResume)
