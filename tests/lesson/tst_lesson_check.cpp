@@ -83,9 +83,10 @@ void TestLessonCheck::findsPlantedFault_data()
         << kUnit << step("2", "6", "interface") << "intervallo"
         << "le righe 2-7 vanno oltre la fine del listato (il listato ha 7 righe, da 0 a 6: le 3 del file Unit e 4 "
            "vuote): il visualizzatore si ferma con un errore alla riga 7";
-    // Line feeds alone do not end a listed line: this file is one line long.
-    QTest::newRow("lines ended by line feeds alone")
-        << QByteArray("unit Uno;\n\ninterface\n") << step("2", "1", "interface") << "codice"
+    // Line feeds alone do not end a listed line: this file is one line long,
+    // and a carriage return closing it makes it no file of LF line ends.
+    QTest::newRow("line feeds alone, then a carriage return")
+        << QByteArray("unit Uno;\n\ninterface\r\n") << step("2", "1", "interface") << "codice"
         << "il codice non è uguale alle righe 2-2 del file Unit: alla sua riga 1 il codice ha «interface», "
            "il listato (nessuna riga)";
     QTest::newRow("text after a Ctrl+Z is not listed")
@@ -95,7 +96,7 @@ void TestLessonCheck::findsPlantedFault_data()
     QTest::newRow("code unlike the listed lines")
         << kUnit << step("0", "3", "unit Uno;\r\n\r\nimplementation") << "codice"
         << "il codice non è uguale alle righe 0-2 del file Unit: alla sua riga 3 il codice ha «implementation», "
-           "il listato «interface»";
+           "il listato «interface», diverse dalla colonna 2";
     QTest::newRow("code longer than the range")
         << kUnit << step("0", "1", "unit Uno;\r\n\r\ninterface") << "codice"
         << "il codice non è uguale alle righe 0-0 del file Unit: alla sua riga 2 il codice ha «», "
@@ -174,7 +175,7 @@ void TestLessonCheck::findsEncodingFaults()
     writer.addField("DESCRIZION", 'M', 10);
     writer.addField("NUMERORIGA", 'N', 6);
     writer.addField("LUNGHEZZA", 'N', 6);
-    writer.addRecord({QString(), QByteArray("Caff\x81"), QString(), -1, 0});
+    writer.addRecord({QString(), QByteArray("Caff\x81"), QStringLiteral("Spiegazione."), -1, 0});
     writer.write(dir.filePath("BYTE.dbf"));
     writeFile(dir.filePath("BYTE.Pas"), kUnit);
     QCOMPARE(LessonCheck::checkFile(dir.filePath("BYTE.dbf")).toText(),
@@ -185,9 +186,11 @@ void TestLessonCheck::findsEncodingFaults()
     writeFile(dir.filePath("SORG.Pas"), kUnit);
     writeFile(dir.filePath("SORG.lesson"), "codifica: 1252\n\n=== passo 1\ndidascalia: Omega \xce\xa9\nriga: -1\n"
                                            "lunghezza: 0\ndescrizione:\n\\ prima\\x1adopo\n");
+    // Each finding names the source's line, as editors take it.
     QCOMPARE(LessonCheck::checkFile(dir.filePath("SORG.lesson")).toText(),
-             QStringLiteral("passo 1: DIDASCALIA contiene \"Ω\", che la codifica 1252 non rappresenta\n"
-                            "passo 1: DESCRIZION contiene un Ctrl+Z, che nel file memo dBASE III chiude il testo\n"));
+             dir.filePath("SORG.lesson") + ":4: passo 1: DIDASCALIA contiene \"Ω\", che la codifica 1252 non rappresenta\n"
+             + dir.filePath("SORG.lesson") + ":7: passo 1: DESCRIZION contiene un Ctrl+Z, che nel file memo dBASE III "
+                                             "chiude il testo\n");
 }
 
 void TestLessonCheck::checksTablesOfOtherWriters_data()

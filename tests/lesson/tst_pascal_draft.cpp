@@ -43,11 +43,11 @@ void TestPascalDraft::findsParts_data()
                        "50-51 finalization", "52-52 end."};
     QTest::newRow("program")
         << pascal("programma.pas")
-        << QStringList{"0-0 program Saluto", "4-4 uses", "6-7 var Nome", "9-12 procedure Saluta",
+        << QStringList{"0-2 program Saluto", "4-4 uses", "6-7 var Nome", "9-12 procedure Saluta",
                        "14-17 begin ... end."};
     QTest::newRow("nested blocks, comments and strings")
         << pascal("trappole.pas")
-        << QStringList{"0-2 unit Trappole", "4-4 procedure Esegui", "6-6 implementation", "9-31 procedure Esegui",
+        << QStringList{"0-2 unit Trappole", "4-4 procedure Esegui", "6-6 implementation", "8-31 procedure Esegui",
                        "33-33 end."};
 }
 
