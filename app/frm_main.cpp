@@ -43,6 +43,7 @@
 #include "TTable.h"
 #include "TToolbarButton97.h"
 #include "TickCount.h"
+#include "UnitFileLines.h"
 #include "UnitListing.h"
 #include "Velto_Panel.h"
 #include "frm_about.h"
@@ -665,6 +666,11 @@ void TForm1::LoadUnitFile(const QString &FileName)
     // A Unit file that is not UTF-8 is in the lesson table's code page.
     UnitListing::load(UNIT_, FileName, Table1->codePage());
     FUnitListingIncomplete = false;
+    // Lines ended by LF alone are one listed line, as every reader of lessons
+    // counts them; the author is told why the steps select nothing.
+    if (UnitFileLines::hasLineFeedEndsOnly(FileName))
+        SJ->showMessage(QStringLiteral("Il file Unit ha le righe chiuse dal solo a capo (LF) ed è mostrato come una riga "
+                                       "sola: convertirlo con \"parvolino-lesson crlf\""));
 }
 
 void TForm1::LessonOpened()
