@@ -667,10 +667,15 @@ void TForm1::LoadUnitFile(const QString &FileName)
     UnitListing::load(UNIT_, FileName, Table1->codePage());
     FUnitListingIncomplete = false;
     // Lines ended by LF alone are one listed line, as every reader of lessons
-    // counts them; the author is told why the steps select nothing.
+    // counts them; the author is told why the steps select nothing, until
+    // the file is read again with CR LF line ends.
+    static const QString lineFeedsOnly = QStringLiteral(
+        "File Unit mostrato come una riga sola: le sue righe finiscono con il solo LF, non con CR LF "
+        "(convertirlo con \"parvolino-lesson crlf\")");
     if (UnitFileLines::hasLineFeedEndsOnly(FileName))
-        SJ->showMessage(QStringLiteral("Il file Unit ha le righe chiuse dal solo a capo (LF) ed è mostrato come una riga "
-                                       "sola: convertirlo con \"parvolino-lesson crlf\""));
+        SJ->showMessage(lineFeedsOnly);
+    else if (SJ->message() == lineFeedsOnly)
+        SJ->clearMessage();
 }
 
 void TForm1::LessonOpened()

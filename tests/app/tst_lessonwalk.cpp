@@ -642,9 +642,15 @@ void TestLessonWalk::unitFileWithLineFeedEnds()
 
     openLesson(QStringLiteral("LEZ1.dbf"));
     QCOMPARE(f->UNIT_->Count(), 5);
-    QVERIFY2(f->SJ->message().contains(QStringLiteral("solo a capo (LF)")), qPrintable(f->SJ->message()));
+    QVERIFY2(f->SJ->message().startsWith(QStringLiteral("File Unit mostrato come una riga sola: le sue righe finiscono "
+                                                        "con il solo LF")),
+             qPrintable(f->SJ->message()));
 
+    // Read again once converted, as the live preview does: the note goes.
     QCOMPARE(UnitFileCrLf::convertFile(m_fixture->path(QStringLiteral("LEZ1.Pas"))).outcome, UnitFileCrLf::Converted);
+    f->LoadUnitFile(m_fixture->path(QStringLiteral("LEZ1.Pas")));
+    QCOMPARE(f->SJ->message(), QString());
+    QCOMPARE(f->UNIT_->Count(), 8 + 4);
     openLesson(QStringLiteral("LEZ1.dbf"));
     QCOMPARE(f->SJ->message(), QString());
     QCOMPARE(f->UNIT_->Count(), 8 + 4);
