@@ -53,7 +53,9 @@ quint8 directiveKind(const QString &s, qsizetype i)
 // Splits the lines into words and symbols, leaving out blanks, comments,
 // compiler directives, strings and character codes (kept as one "'" token,
 // so that they stand where they are without their content counting), and
-// notes for each line what it holds.
+// notes for each line what it holds. Of the alternatives of a conditional
+// only the first is read, as a compiler reads one: two headings of the same
+// routine, or two uses clauses, one after the other would not parse.
 Scan tokenize(const QStringList &lines)
 {
     Scan scan;
@@ -61,6 +63,13 @@ Scan tokenize(const QStringList &lines)
     scan.lines.fill(Blank, lines.size());
     enum { Code, Brace, ParenStar } state = Code;
     quint8 inside = CommentOnLine; // what the open comment is
+    // For each open conditional, whether its first alternative is over.
+    QList<bool> alternatives;
+    const auto skipping = [&alternatives] { return alternatives.contains(true); };
+    const auto add = [&](const Token &token) {
+        if (!skipping())
+            tokens.append(token);
+    };
     for (int ln = 0; ln < lines.size(); ++ln) {
         const QString &s = lines.at(ln);
         quint8 &kind = scan.lines[ln];
@@ -84,7 +93,14 @@ Scan tokenize(const QStringList &lines)
                 inside = CommentOnLine;
                 if (i < n && s.at(i) == QLatin1Char('$')) {
                     inside = DirectiveOnLine;
-                    kind |= directiveKind(s, i + 1);
+                    const quint8 directive = directiveKind(s, i + 1);
+                    kind |= directive;
+                    if (directive == OpensCondition)
+                        alternatives.append(false);
+                    else if (directive == ElseOfCondition && !alternatives.isEmpty())
+                        alternatives.last() = true;
+                    else if (directive == ClosesCondition && !alternatives.isEmpty())
+                        alternatives.removeLast();
                 }
                 continue;
             }
@@ -111,7 +127,7 @@ Scan tokenize(const QStringList &lines)
                             ++i;
                     }
                 }
-                tokens.append({QStringLiteral("'"), QStringLiteral("'"), ln, false});
+                add({QStringLiteral("'"), QStringLiteral("'"), ln, false});
                 continue;
             }
             if (c.isLetter() || c == QLatin1Char('_') || c == QLatin1Char('&')) {
@@ -121,7 +137,7 @@ Scan tokenize(const QStringList &lines)
                 QString word = s.mid(start, i - start);
                 if (word.startsWith(QLatin1Char('&')))
                     word.remove(0, 1);
-                tokens.append({word.toLower(), word, ln, true});
+                add({word.toLower(), word, ln, true});
                 continue;
             }
             if (c.isDigit() || c == QLatin1Char('$')) {
@@ -129,10 +145,10 @@ Scan tokenize(const QStringList &lines)
                 while (i < n && (s.at(i).isLetterOrNumber()
                                  || (s.at(i) == QLatin1Char('.') && i + 1 < n && s.at(i + 1).isDigit())))
                     ++i;
-                tokens.append({QStringLiteral("0"), QStringLiteral("0"), ln, false});
+                add({QStringLiteral("0"), QStringLiteral("0"), ln, false});
                 continue;
             }
-            tokens.append({QString(c), QString(c), ln, false});
+            add({QString(c), QString(c), ln, false});
             ++i;
         }
     }

@@ -75,6 +75,12 @@ void TestPascalDraft::findsParts_data()
         << pascal("vettori_fpc.pas")
         << QStringList{"0-4 unit Vettori", "6-9 type TVettore", "11-11 operator +", "12-12 operator =",
                        "14-14 implementation", "16-20 operator +", "22-25 operator =", "27-27 end."};
+    // Only the first alternative is parsed, as a compiler reads one; the
+    // second heading made the first routine swallow the rest of the unit.
+    QTest::newRow("alternative headings of one routine")
+        << pascal("intestazioni_alternative.pas")
+        << QStringList{"0-2 unit Stampa", "4-8 procedure Stampa", "10-10 implementation", "12-19 procedure Stampa",
+                       "21-23 procedure Fine", "25-25 end."};
     QTest::newRow("Turbo Pascal program in code page 437")
         << pascal("conti_dos.pas")
         << QStringList{"0-2 program Conti", "4-4 uses", "6-7 const Massimo", "9-11 var Voti", "13-23 begin ... end."};
@@ -141,7 +147,8 @@ void TestPascalDraft::coversEveryLine_data()
 {
     QTest::addColumn<QString>("file");
     for (const char *name : {"unit_sezioni.pas", "programma.pas", "trappole.pas", "modulo_delphi.pas", "unit_fpc.pas",
-                             "operatore.pas", "vettori_fpc.pas", "conti_dos.pas"})
+                             "operatore.pas", "vettori_fpc.pas", "conti_dos.pas",
+                             "intestazioni_alternative.pas"})
         QTest::newRow(name) << pascal(QString::fromLatin1(name));
     QTest::newRow("LEZ1.Pas") << QStringLiteral(PV_SOURCE_DIR "/samples/LEZ1.Pas");
     QTest::newRow("LEZ2.Pas") << QStringLiteral(PV_SOURCE_DIR "/samples/LEZ2.Pas");
