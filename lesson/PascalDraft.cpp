@@ -412,10 +412,26 @@ private:
         }
     }
 
-    static bool opensStatement(const QString &t)
+    // Whether token i opens a statement that an "end" closes. Turbo Pascal
+    // does not reserve "try": there it may name a variable ("Try := Try +
+    // 1;", "if Try > 3 then"), which is followed by what follows a name.
+    bool opensStatement(int i) const
     {
-        return t == QLatin1String("begin") || t == QLatin1String("case") || t == QLatin1String("try")
-               || t == QLatin1String("asm") || t == QLatin1String("record");
+        const QString t = at(i);
+        if (t == QLatin1String("try")) {
+            static const QSet<QString> afterName{
+                QStringLiteral(":"), QStringLiteral(")"), QStringLiteral(","), QStringLiteral("]"),
+                QStringLiteral("."), QStringLiteral("^"), QStringLiteral("="), QStringLiteral("<"),
+                QStringLiteral(">"), QStringLiteral("+"), QStringLiteral("-"), QStringLiteral("*"),
+                QStringLiteral("/"), QStringLiteral("then"), QStringLiteral("do"), QStringLiteral("of"),
+                QStringLiteral("to"), QStringLiteral("downto"), QStringLiteral("and"), QStringLiteral("or"),
+                QStringLiteral("xor"), QStringLiteral("div"), QStringLiteral("mod"), QStringLiteral("in"),
+                QStringLiteral("shl"), QStringLiteral("shr"), QStringLiteral("else"), QStringLiteral("until"),
+                QStringLiteral("end")};
+            return !afterName.contains(at(i + 1));
+        }
+        return t == QLatin1String("begin") || t == QLatin1String("case") || t == QLatin1String("asm")
+               || t == QLatin1String("record");
     }
 
     // From "begin" (or "asm") to its matching "end", which is skipped.
@@ -424,8 +440,9 @@ private:
         ++m_i;
         int depth = 1;
         while (m_i < size()) {
+            const bool opens = opensStatement(m_i);
             const QString t = at(m_i++);
-            if (opensStatement(t))
+            if (opens)
                 ++depth;
             else if (t == QLatin1String("end") && --depth == 0)
                 return;
@@ -436,7 +453,7 @@ private:
     void skipStatements(const QSet<QString> &stops)
     {
         while (m_i < size() && !stops.contains(at(m_i))) {
-            if (opensStatement(at(m_i)))
+            if (opensStatement(m_i))
                 skipBlock();
             else
                 ++m_i;

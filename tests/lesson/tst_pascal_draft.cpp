@@ -71,6 +71,10 @@ void TestPascalDraft::findsParts_data()
         << pascal("operatore.pas")
         << QStringList{"0-0 program Calcolatrice", "2-6 type TToken", "8-10 var Operator", "12-20 function Applica",
                        "22-25 procedure Mostra", "27-32 begin ... end."};
+    // Nor does it reserve Try: the routine that used it went on to the end.
+    QTest::newRow("Try as a variable")
+        << pascal("tentativi.pas")
+        << QStringList{"0-0 program Indovina", "2-3 var Numero", "5-10 procedure Prova", "12-17 begin ... end."};
     QTest::newRow("Free Pascal operators")
         << pascal("vettori_fpc.pas")
         << QStringList{"0-4 unit Vettori", "6-9 type TVettore", "11-11 operator +", "12-12 operator =",
@@ -148,7 +152,7 @@ void TestPascalDraft::coversEveryLine_data()
     QTest::addColumn<QString>("file");
     for (const char *name : {"unit_sezioni.pas", "programma.pas", "trappole.pas", "modulo_delphi.pas", "unit_fpc.pas",
                              "operatore.pas", "vettori_fpc.pas", "conti_dos.pas",
-                             "intestazioni_alternative.pas"})
+                             "intestazioni_alternative.pas", "tentativi.pas"})
         QTest::newRow(name) << pascal(QString::fromLatin1(name));
     QTest::newRow("LEZ1.Pas") << QStringLiteral(PV_SOURCE_DIR "/samples/LEZ1.Pas");
     QTest::newRow("LEZ2.Pas") << QStringLiteral(PV_SOURCE_DIR "/samples/LEZ2.Pas");
