@@ -154,14 +154,16 @@ int check(const QStringList &args, bool json)
             }
             text += lines;
         }
+        const auto count = [](qsizetype n, const char *one, const char *many) {
+            return QStringLiteral("%1 %2").arg(n).arg(QString::fromUtf8(n == 1 ? one : many));
+        };
         if (several)
-            text += QStringLiteral("%1 lezioni controllate: %2 senza errori, %3 con errori, %4 illeggibili; %5 errori, %6 avvisi\n")
-                        .arg(results.size())
+            text += QStringLiteral("%1: %2 senza errori, %3 con errori, %4; %5, %6\n")
+                        .arg(count(results.size(), "lezione controllata", "lezioni controllate"))
                         .arg(results.size() - withErrors - unreadable)
                         .arg(withErrors)
-                        .arg(unreadable)
-                        .arg(errors - unreadable)
-                        .arg(warnings);
+                        .arg(count(unreadable, "illeggibile", "illeggibili"), count(errors - unreadable, "errore", "errori"),
+                             count(warnings, "avviso", "avvisi"));
         out = text.toUtf8();
     }
     if (writeOut(out) != 0)

@@ -35,6 +35,8 @@ private slots:
     void findsLessonWideFault_data();
     void findsLessonWideFault();
     void quotesWholeDifferingLines();
+    void namesTheSourceLine_data();
+    void namesTheSourceLine();
     void checkAndBuildAgree_data();
     void checkAndBuildAgree();
     void readFaultsInItalian();
@@ -347,6 +349,39 @@ void TestLessonCheck::quotesWholeDifferingLines()
                                   + QString::number(common.size() + 1) + "\n");
 }
 
+void TestLessonCheck::namesTheSourceLine_data()
+{
+    QTest::addColumn<QByteArray>("step"); // after "=== passo 1" on line 3
+    QTest::addColumn<int>("line");
+
+    QTest::newRow("empty caption") << QByteArray("didascalia:\nriga: -1\nlunghezza: 0\ndescrizione:\n| d\n") << 4;
+    QTest::newRow("first line out of the listing")
+        << QByteArray("didascalia: A\nlunghezza: 1\n\nriga: 40\ndescrizione:\n| d\n") << 7;
+    QTest::newRow("length of zero") << QByteArray("didascalia: A\nriga: 0\nlunghezza: 0\ndescrizione:\n| d\n") << 6;
+    QTest::newRow("missing number: the step's first line")
+        << QByteArray("didascalia: A\nlunghezza: 1\ndescrizione:\n| d\n") << 3;
+    QTest::newRow("third code line differs")
+        << QByteArray("didascalia: A\nriga: 0\nlunghezza: 3\ndescrizione:\n| d\ncodice:\n| unit Uno;\n|\n| implementation\n")
+        << 12;
+    QTest::newRow("code shorter than the range: the code's key")
+        << QByteArray("didascalia: A\nriga: 0\nlunghezza: 3\ndescrizione:\n| d\ncodice:\n| unit Uno;\n") << 9;
+}
+
+// A finding in a source names the line an author edits to mend it.
+void TestLessonCheck::namesTheSourceLine()
+{
+    QFETCH(QByteArray, step);
+    QFETCH(int, line);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("LEZ.lesson");
+    writeFile(path, "codifica: 1252\n\n=== passo 1\n" + step);
+    writeFile(dir.filePath("LEZ.Pas"), kUnit);
+    const LessonCheck result = LessonCheck::checkFile(path);
+    QCOMPARE(result.findings().size(), 1);
+    QCOMPARE(result.findings().first().sourceLine, line);
+    QVERIFY2(result.toText().startsWith(path + ":" + QString::number(line) + ": passo 1: "), qPrintable(result.toText()));
+}
+
 void TestLessonCheck::checkAndBuildAgree_data()
 {
     QTest::addColumn<QByteArray>("source");
@@ -446,7 +481,7 @@ void TestLessonCheck::toolChecksManyLessons()
     QCOMPARE(QString::fromUtf8(out),
              faulty + ": passo 2: le righe 0-8 vanno oltre la fine del listato (il listato ha 7 righe, da 0 a 6: le 3 "
                       "del file Unit e 4 vuote): il visualizzatore si ferma con un errore alla riga 7\n"
-                      "2 lezioni controllate: 1 senza errori, 1 con errori, 0 illeggibili; 1 errori, 0 avvisi\n");
+                      "2 lezioni controllate: 1 senza errori, 1 con errori, 0 illeggibili; 1 errore, 0 avvisi\n");
 
     // A folder stands for its lessons; one that cannot be read makes it 2.
     const QString b = dir.filePath("cartella/B.lesson");
@@ -455,7 +490,7 @@ void TestLessonCheck::toolChecksManyLessons()
              b + ":7: passo 1: avviso: passo senza descrizione\n"
              + b + ":5: passo 1: la riga 9 è fuori dal listato (il listato ha 7 righe, da 0 a 6: le 3 del file Unit e 4 "
                    "vuote)\n"
-                   "3 lezioni controllate: 1 senza errori, 1 con errori, 1 illeggibili; 1 errori, 1 avvisi\n");
+                   "3 lezioni controllate: 1 senza errori, 1 con errori, 1 illeggibile; 1 errore, 1 avviso\n");
 
     // JSON: one object per lesson, each finding with its severity, the
     // step's range and the source's line; the unreadable one in the same form.
