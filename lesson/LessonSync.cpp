@@ -101,7 +101,7 @@ LessonSync LessonSync::run(const QString &lessonPath, bool dryRun)
         return result;
     if (isSource) {
         const QByteArray bytes = readAll(lessonPath);
-        SafeFileWriter::write(lessonPath, rewriteSource(QString::fromUtf8(bytes), lesson, result.m_moves).toUtf8());
+        SafeFileWriter::write(lessonPath, rewriteSource(bytes, lesson, result.m_moves));
     } else {
         const QByteArray bytes = readAll(lessonPath);
         SafeFileWriter::write(lessonPath, rewriteTable(bytes, lessonPath, result.m_moves));
@@ -145,15 +145,16 @@ QByteArray LessonSync::rewriteTable(const QByteArray &table, const QString &file
     return out;
 }
 
-QString LessonSync::rewriteSource(const QString &text, const LessonSource &lesson, const QList<Move> &moves)
+QByteArray LessonSync::rewriteSource(const QByteArray &text, const LessonSource &lesson, const QList<Move> &moves)
 {
-    // Lines as the source parser counts them, each kept with its own end.
-    QStringList lines = text.split(QLatin1Char('\n'));
+    // Lines as the source parser counts them, each kept with its own end;
+    // bytes, so that text that is not valid UTF-8 stays as it was.
+    QList<QByteArray> lines = text.split('\n');
     const auto setValue = [&](int lineNumber, int value) {
-        QString &line = lines[lineNumber - 1];
-        const bool cr = line.endsWith(QLatin1Char('\r'));
-        const qsizetype colon = line.indexOf(QLatin1Char(':'));
-        line = line.left(colon + 1) + QLatin1Char(' ') + QString::number(value) + (cr ? QStringLiteral("\r") : QString());
+        QByteArray &line = lines[lineNumber - 1];
+        const bool cr = line.endsWith('\r');
+        const qsizetype colon = line.indexOf(':');
+        line = line.left(colon + 1) + ' ' + QByteArray::number(value) + (cr ? QByteArray("\r") : QByteArray());
     };
     for (const Move &m : moves) {
         const LessonSource::StepLines &at = lesson.stepLines().at(m.step - 1);
@@ -162,7 +163,7 @@ QString LessonSync::rewriteSource(const QString &text, const LessonSource &lesso
         setValue(at.line, m.place.first);
         setValue(at.length, m.place.length);
     }
-    return lines.join(QLatin1Char('\n'));
+    return lines.join('\n');
 }
 
 QString LessonSync::report(bool dryRun) const

@@ -48,9 +48,9 @@ public:
     // The table's bytes with the given steps' two numbers rewritten; throws
     // ELessonSourceError when a number does not fit its field.
     static QByteArray rewriteTable(const QByteArray &table, const QString &fileName, const QList<Move> &moves);
-    // The source text with the given steps' "riga:" and "lunghezza:" values
-    // rewritten; lines as parsed into lesson.
-    static QString rewriteSource(const QString &text, const LessonSource &lesson, const QList<Move> &moves);
+    // The source's bytes with the given steps' "riga:" and "lunghezza:" values
+    // rewritten, every other byte as it was; lines as parsed into lesson.
+    static QByteArray rewriteSource(const QByteArray &text, const LessonSource &lesson, const QList<Move> &moves);
 
     // Steps whose numbers change.
     const QList<Move> &moves() const { return m_moves; }

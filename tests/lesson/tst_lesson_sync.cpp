@@ -141,7 +141,8 @@ void TestLessonSync::syncsSourceKeepingItsText()
 {
     QTemporaryDir dir;
     writeFile(dir.filePath("LEZ.Pas"), "unit Uno;\r\n\r\n\r\ninterface\r\n");
-    const QByteArray source = "# Lezione\r\ncodifica: 1252\r\n\r\n=== passo 1\r\ndidascalia: Inizio\r\n"
+    // A comment that is not UTF-8 stays byte for byte.
+    const QByteArray source = "# Lezione \xe8\r\ncodifica: 1252\r\n\r\n=== passo 1\r\ndidascalia: Inizio\r\n"
                               "riga:   0   \r\nlunghezza: 1\r\ndescrizione:\r\n| Testo.\r\ncodice:\r\n| unit Uno;\r\n"
                               "\r\n=== passo 2   # interfaccia\r\ndidascalia: Interfaccia\r\nriga: 2\r\nlunghezza: 1\r\n"
                               "descrizione:\r\n| Altro.\r\ncodice:\r\n| interface\r\n";
