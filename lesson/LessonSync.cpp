@@ -35,10 +35,12 @@ QByteArray readAll(const QString &path)
     return file.readAll();
 }
 
-QString range(int first, int length)
+// "dalla riga 3", "alle righe 4-7": the preposition takes the article of
+// one line or of several.
+QString range(const char *one, const char *many, int first, int length)
 {
-    return length == 1 ? QStringLiteral("riga %1").arg(first)
-                       : QStringLiteral("righe %1-%2").arg(first).arg(qint64(first) + length - 1);
+    return length == 1 ? QStringLiteral("%1 riga %2").arg(QLatin1String(one)).arg(first)
+                       : QStringLiteral("%1 righe %2-%3").arg(QLatin1String(many)).arg(first).arg(qint64(first) + length - 1);
 }
 
 } // namespace
@@ -66,7 +68,7 @@ LessonSync LessonSync::plan(const LessonSource &lesson, const QStringList &listi
         const StepLocator::Place place = locator.find(s.code, first, length);
         if (place.match == StepLocator::NotFound) {
             result.m_misses.append({i + 1, QStringLiteral("il codice non è nel file Unit, nemmeno con altri rientri: "
-                                                          "lasciato alle %1").arg(range(first, length))});
+                                                          "lasciato %1").arg(range("alla", "alle", first, length))});
             continue;
         }
         const Move move{i + 1, first, length, place};
@@ -170,18 +172,18 @@ QString LessonSync::report(bool dryRun) const
 {
     QString out;
     for (const Move &m : m_moves)
-        out += QStringLiteral("passo %1: %2 %3 -> %4%5\n")
+        out += QStringLiteral("passo %1: %2 %3 %4%5\n")
                    .arg(m.step)
-                   .arg(dryRun ? QStringLiteral("andrebbe dalle") : QStringLiteral("spostato dalle"))
-                   .arg(range(m.oldFirst, m.oldLength), range(m.place.first, m.place.length),
+                   .arg(dryRun ? QStringLiteral("andrebbe") : QStringLiteral("spostato"))
+                   .arg(range("dalla", "dalle", m.oldFirst, m.oldLength), range("alla", "alle", m.place.first, m.place.length),
                         m.place.occurrences > 1
                             ? QStringLiteral(" (il codice compare %1 volte: scelta la più vicina)").arg(m.place.occurrences)
                             : QString());
     for (const Move &m : m_loose)
-        out += QStringLiteral("passo %1: trovato alle %2 solo ignorando i rientri e gli spazi in fondo alle righe: "
+        out += QStringLiteral("passo %1: trovato %2 solo ignorando i rientri e gli spazi in fondo alle righe: "
                               "il codice da inserire va corretto\n")
                    .arg(m.step)
-                   .arg(range(m.place.first, m.place.length));
+                   .arg(range("alla", "alle", m.place.first, m.place.length));
     for (const Miss &m : m_misses)
         out += QStringLiteral("passo %1: %2\n").arg(m.step).arg(m.reason);
     out += QStringLiteral("%1 passi: %2 %3, %4 non trovati%5\n")

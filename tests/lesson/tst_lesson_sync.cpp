@@ -168,8 +168,8 @@ void TestLessonSync::reportsWhatItCannotFind()
     QCOMPARE(sync.misses().at(0).step, 2);
     QCOMPARE(sync.misses().at(1).step, 4);
     QCOMPARE(sync.report(false),
-             QStringLiteral("passo 1: spostato dalle riga 0 -> riga 1\n"
-                            "passo 2: il codice non è nel file Unit, nemmeno con altri rientri: lasciato alle riga 0\n"
+             QStringLiteral("passo 1: spostato dalla riga 0 alla riga 1\n"
+                            "passo 2: il codice non è nel file Unit, nemmeno con altri rientri: lasciato alla riga 0\n"
                             "passo 4: il passo non ha codice da cercare: lasciato com'è\n"
                             "4 passi: 1 spostati, 2 non trovati\n"));
 }
@@ -192,7 +192,7 @@ void TestLessonSync::toolExitStatus()
     QString out;
     const QByteArray before = readFile(dir.filePath("LEZ.dbf"));
     QCOMPARE(run({"sync", "--dry-run", dir.filePath("LEZ.dbf")}, &out), 1);
-    QVERIFY2(out.contains("passo 1: andrebbe dalle riga 0 -> riga 1"), qPrintable(out));
+    QVERIFY2(out.contains("passo 1: andrebbe dalla riga 0 alla riga 1"), qPrintable(out));
     QCOMPARE(readFile(dir.filePath("LEZ.dbf")), before);
 
     // The step found moves; the one not found keeps its numbers.
