@@ -517,6 +517,12 @@ void TestLessonCheck::toolChecksManyLessons()
     QVERIFY(reason.value("messaggio").toString().contains("chiave"));
     QVERIFY(reason.value("riga").isNull());
 
+    // Warnings alone leave the status 0.
+    writeFile(dir.filePath("cartella/B.lesson"), "codifica: 1252\n\n=== passo 1\ndidascalia: Uno\nriga: 0\n"
+                                                 "lunghezza: 1\ndescrizione:\ncodice:\n| unit Uno;\n");
+    QCOMPARE(run({"check", b}, &out), 0);
+    QCOMPARE(QString::fromUtf8(out), b + ":7: passo 1: avviso: passo senza descrizione\n");
+
     // A table's finding has no source line.
     QCOMPARE(run({"check", "--json", faulty}, &out), 1);
     QVERIFY(QJsonDocument::fromJson(out).object().value("risultati").toArray().at(0).toObject().value("riga_sorgente").isNull());
