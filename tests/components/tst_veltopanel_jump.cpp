@@ -12,6 +12,7 @@
 #include <QScopeGuard>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -128,7 +129,14 @@ int TestVeltoPanelJump::topLevelForms() const
 
 QString TestVeltoPanelJump::stored(const QString &name) const
 {
-    QSettings raw(m_file, QSettings::IniFormat);
+    // Read from a copy of a name never used before: QSettings keeps what it
+    // read of a file, and takes a rewrite of the same size within the same
+    // millisecond for the file it has already read.
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("registry.conf"));
+    if (!QFile::copy(m_file, copy))
+        return QString();
+    QSettings raw(copy, QSettings::IniFormat);
     return raw.value(name).toString();
 }
 
