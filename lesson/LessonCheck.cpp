@@ -2,6 +2,7 @@
 
 #include "CodePage.h"
 #include "EInOutError.h"
+#include "StepLocator.h"
 #include "UnitFileLines.h"
 
 #include <QFileInfo>
@@ -10,6 +11,7 @@
 #include <QJsonObject>
 
 #include <climits>
+#include <optional>
 #include <tuple>
 
 namespace {
@@ -176,6 +178,23 @@ LessonCheck LessonCheck::check(const LessonSource &lesson, const QString &unitPa
         }
     }
     const qint64 listingSize = fileLines.size() + kPrefixOnlyLines;
+    // Where a step's code stands now, for a step that points elsewhere: the
+    // author learns that sync sets its numbers.
+    std::optional<StepLocator> locator;
+    const auto movedTo = [&](const LessonStep &step, int first, int count) {
+        if (!locator) {
+            QStringList listing = fileLines;
+            for (int k = 0; k < kPrefixOnlyLines; ++k)
+                listing.append(QString());
+            locator.emplace(listing);
+        }
+        const StepLocator::Place place = locator->find(step.code, first, count);
+        if (place.match != StepLocator::Exact || (place.first == first && place.length == count))
+            return QString();
+        const QString lines = place.length == 1 ? QStringLiteral("alla riga %1").arg(place.first)
+                                                : QStringLiteral("alle righe %1-%2").arg(place.first).arg(qint64(place.first) + place.length - 1);
+        return QStringLiteral("; il codice sta %1: \"parvolino-lesson sync\" ne aggiorna riga e lunghezza").arg(lines);
+    };
 
     const CodePage encoding(lesson.codePage());
     const QString codePageName = lesson.codePage() == 0 ? QStringLiteral("UTF-8") : QString::number(lesson.codePage());
@@ -270,14 +289,16 @@ LessonCheck LessonCheck::check(const LessonSource &lesson, const QString &unitPa
                                         .arg(listingSize).arg(listingSize - 1).arg(fileLines.size()).arg(kPrefixOnlyLines);
         if (first >= listingSize) {
             result.add(n, QStringLiteral("intervallo"),
-                       QStringLiteral("la riga %1 è fuori dal listato (%2)").arg(first).arg(listingText), Error, lineLine);
+                       QStringLiteral("la riga %1 è fuori dal listato (%2)%3").arg(first).arg(listingText, movedTo(s, first, count)),
+                       Error, lineLine);
             continue;
         }
         if (end > listingSize) {
             result.add(n, QStringLiteral("intervallo"),
                        QStringLiteral("le righe %1-%2 vanno oltre la fine del listato (%3): il visualizzatore si ferma "
-                                      "con un errore alla riga %4")
-                           .arg(first).arg(end - 1).arg(listingText).arg(listingSize), Error, lineLine);
+                                      "con un errore alla riga %4%5")
+                           .arg(first).arg(end - 1).arg(listingText).arg(listingSize).arg(movedTo(s, first, count)),
+                       Error, lineLine);
             continue;
         }
 
@@ -298,9 +319,10 @@ LessonCheck LessonCheck::check(const LessonSource &lesson, const QString &unitPa
         // The code's line k + 1 is the block line after "codice:" in a source.
         result.add(n, QStringLiteral("codice"),
                    QStringLiteral("il codice non è uguale alle righe %1-%2 del file Unit: alla sua riga %3 il codice ha %4, "
-                                  "il listato %5%6")
+                                  "il listato %5%6%7")
                        .arg(first).arg(end - 1).arg(k + 1)
-                       .arg(k < have.size() ? quoted(have.at(k)) : none, k < want.size() ? quoted(want.at(k)) : none, column),
+                       .arg(k < have.size() ? quoted(have.at(k)) : none, k < want.size() ? quoted(want.at(k)) : none, column,
+                            movedTo(s, first, count)),
                    Error, codeLine > 0 && where.at(n - 1).code > 0 && k < have.size() ? codeLine + int(k) + 1 : codeLine);
     }
     return result;

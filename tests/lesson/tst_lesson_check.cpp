@@ -94,7 +94,8 @@ void TestLessonCheck::findsPlantedFault_data()
     QTest::newRow("range running past the listing's end")
         << kUnit << step("2", "6", "interface") << "intervallo"
         << "le righe 2-7 vanno oltre la fine del listato (il listato ha 7 righe, da 0 a 6: le 3 del file Unit e 4 "
-           "vuote): il visualizzatore si ferma con un errore alla riga 7";
+           "vuote): il visualizzatore si ferma con un errore alla riga 7; il codice sta alla riga 2: \"parvolino-lesson "
+           "sync\" ne aggiorna riga e lunghezza";
     // Line feeds alone do not end a listed line: this file is one line long,
     // and a carriage return closing it makes it no file of LF line ends.
     QTest::newRow("line feeds alone, then a carriage return")
@@ -112,7 +113,8 @@ void TestLessonCheck::findsPlantedFault_data()
     QTest::newRow("code longer than the range")
         << kUnit << step("0", "1", "unit Uno;\r\n\r\ninterface") << "codice"
         << "il codice non è uguale alle righe 0-0 del file Unit: alla sua riga 2 il codice ha «», "
-           "il listato (nessuna riga)";
+           "il listato (nessuna riga); il codice sta alle righe 0-2: \"parvolino-lesson sync\" ne aggiorna riga e "
+           "lunghezza";
     QTest::newRow("blank first line")
         << kUnit << step("", "1", "") << "numero"
         << "NUMERORIGA vuoto: il visualizzatore non lo legge come numero intero e segnala un errore";
@@ -480,7 +482,8 @@ void TestLessonCheck::toolChecksManyLessons()
     QCOMPARE(run({"check", faulty, clean}, &out), 1);
     QCOMPARE(QString::fromUtf8(out),
              faulty + ": passo 2: le righe 0-8 vanno oltre la fine del listato (il listato ha 7 righe, da 0 a 6: le 3 "
-                      "del file Unit e 4 vuote): il visualizzatore si ferma con un errore alla riga 7\n"
+                      "del file Unit e 4 vuote): il visualizzatore si ferma con un errore alla riga 7; il codice sta alla riga 0: "
+                      "\"parvolino-lesson sync\" ne aggiorna riga e lunghezza\n"
                       "2 lezioni controllate: 1 senza errori, 1 con errori, 0 illeggibili; 1 errore, 0 avvisi\n");
 
     // A folder stands for its lessons; one that cannot be read makes it 2.
