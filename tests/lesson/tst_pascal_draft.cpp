@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -22,6 +23,7 @@ private slots:
     void toolDrafts();
     void coversEveryLine_data();
     void coversEveryLine();
+    void coversEveryLineOfScrambledCode();
     void refusesFileWithoutParts_data();
     void refusesFileWithoutParts();
     void draftsInItsCodePage_data();
@@ -177,6 +179,56 @@ void TestPascalDraft::coversEveryLine()
     for (int ln = 0; ln < lines.size(); ++ln)
         QVERIFY2(lines.at(ln).trimmed().isEmpty() || owner.at(ln) > 0,
                  qPrintable(QStringLiteral("riga %1 in nessun passo: %2").arg(ln).arg(lines.at(ln))));
+}
+
+namespace {
+
+// Every line that is not blank in exactly one part, the parts in file order.
+QString coverageFault(const QStringList &lines, const QList<PascalDraft::Part> &parts)
+{
+    QList<int> owner(lines.size(), 0);
+    int previousLast = -1;
+    for (int i = 0; i < parts.size(); ++i) {
+        const PascalDraft::Part &p = parts.at(i);
+        if (p.first <= previousLast || p.last < p.first || p.last >= lines.size())
+            return QStringLiteral("passo %1 (%2-%3) fuori posto").arg(i + 1).arg(p.first).arg(p.last);
+        previousLast = p.last;
+        for (int ln = p.first; ln <= p.last; ++ln)
+            owner[ln] = i + 1;
+    }
+    if (parts.isEmpty())
+        return QString();
+    for (int ln = 0; ln < lines.size(); ++ln)
+        if (!lines.at(ln).trimmed().isEmpty() && owner.at(ln) == 0)
+            return QStringLiteral("riga %1 in nessun passo: %2").arg(ln).arg(lines.at(ln));
+    return QString();
+}
+
+} // namespace
+
+// Pieces of Pascal thrown together, unbalanced and out of order as a file
+// being written is: the coverage rule holds for all of them.
+void TestPascalDraft::coversEveryLineOfScrambledCode()
+{
+    const QStringList pieces{"begin", "end", ";", "procedure P", "function F: Integer", "operator", "Operator :=",
+                             "try", "case X of", "record", "class", "object", "{$IFDEF A}", "{$ELSE}", "{$ENDIF}",
+                             "{$R *.DFM}", "(", ")", "=", ":", "var", "const", "type T =", "unit U;", "program P;",
+                             "uses A, B;", "interface", "implementation", "initialization", "end.", "{ commento",
+                             "}", "(*", "*)", "// riga", "'testo", "'", "X := 1;", "", "  "};
+    QRandomGenerator random(20270103);
+    for (int file = 0; file < 300; ++file) {
+        QStringList lines;
+        const int count = 1 + int(random.bounded(40));
+        for (int ln = 0; ln < count; ++ln) {
+            QStringList words;
+            const int n = int(random.bounded(4));
+            for (int w = 0; w < n; ++w)
+                words << pieces.at(int(random.bounded(qsizetype(pieces.size()))));
+            lines << words.join(QLatin1Char(' '));
+        }
+        const QString fault = coverageFault(lines, PascalDraft::parts(lines));
+        QVERIFY2(fault.isEmpty(), qPrintable(fault + QStringLiteral("\n") + lines.join(QLatin1Char('\n'))));
+    }
 }
 
 void TestPascalDraft::refusesFileWithoutParts_data()
