@@ -629,7 +629,7 @@ void TestLessonWalk::unitFileInTheTableCodePage()
     QCOMPARE(f->UNIT_->ItemBytes(1), QByteArray("{   1} ") + bytes);
 }
 
-// A Unit file saved by a Linux editor is listed as one line, as designed,
+// A Unit file saved by a Linux editor is listed as one line, by the listing's line rule,
 // and the status bar says why; converted with the lesson tool, the steps
 // drafted from it select their lines.
 void TestLessonWalk::unitFileWithLineFeedEnds()
