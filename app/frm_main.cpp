@@ -44,6 +44,7 @@
 #include "TTable.h"
 #include "TToolbarButton97.h"
 #include "TickCount.h"
+#include "UnitFileLines.h"
 #include "UnitListing.h"
 #include "Velto_Panel.h"
 #include "frm_about.h"
@@ -692,6 +693,16 @@ void TForm1::LoadUnitFile(const QString &FileName)
     // A Unit file that is not UTF-8 is in the lesson table's code page.
     UnitListing::load(UNIT_, FileName, Table1->codePage());
     FUnitListingIncomplete = false;
+    // Lines ended by LF alone are one listed line, as every reader of lessons
+    // counts them; the author is told why the steps select nothing, until
+    // the file is read again with CR LF line ends.
+    static const QString lineFeedsOnly = QStringLiteral(
+        "File Unit mostrato come una riga sola: le sue righe finiscono con il solo LF, non con CR LF "
+        "(convertirlo con \"parvolino-lesson crlf\")");
+    if (UnitFileLines::hasLineFeedEndsOnly(FileName))
+        SJ->showMessage(lineFeedsOnly);
+    else if (SJ->message() == lineFeedsOnly)
+        SJ->clearMessage();
 }
 
 void TForm1::LessonOpened()

@@ -1,5 +1,7 @@
 #include "DbfWriter.h"
 
+#include "SafeFileWriter.h"
+
 #include "CodePage.h"
 #include "EConvertError.h"
 #include "EInOutError.h"
@@ -337,14 +339,9 @@ QByteArray DbfWriter::memoBytes() const
 
 void DbfWriter::write(const QString &tablePath) const
 {
-    auto save = [](const QString &path, const QByteArray &bytes) {
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-            throw EInOutError(QStringLiteral("Impossibile scrivere %1: %2").arg(path, file.errorString()));
-    };
-    save(tablePath, tableBytes());
+    SafeFileWriter::write(tablePath, tableBytes());
     if (hasMemo()) {
         const QFileInfo info(tablePath);
-        save(info.path() + QLatin1Char('/') + info.completeBaseName() + memoSuffix(), memoBytes());
+        SafeFileWriter::write(info.path() + QLatin1Char('/') + info.completeBaseName() + memoSuffix(), memoBytes());
     }
 }

@@ -4,6 +4,7 @@
 #include "DbfWriter.h"
 #include "EConvertError.h"
 #include "ELessonSourceError.h"
+#include "SystemErrorText.h"
 #include "TField.h"
 #include "TTable.h"
 
@@ -11,10 +12,12 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <cerrno>
+#include <utility>
+
 namespace {
 
 constexpr int kCaptionWidth = 100;
-constexpr int kMaxCaptionWidth = 254;  // the longest C field dBASE III allows
 constexpr int kNumberWidth = 6;
 
 bool needsEscape(const QString &text)
@@ -77,6 +80,18 @@ bool unescaped(const QString &text, QString *out)
     return true;
 }
 
+// Why a file could not be opened, in Italian.
+QString reasonOf(const QFile &file)
+{
+    const int error = errno;
+    const QFileInfo info(file.fileName());
+    if (!info.exists())
+        return QStringLiteral("il file non esiste");
+    if (info.isDir())
+        return QStringLiteral("è una cartella, non un file");
+    return error != 0 ? SystemErrorText::describe(error) : file.errorString();
+}
+
 class Parser
 {
 public:
@@ -91,6 +106,7 @@ public:
     {
         LessonSource source;
         QList<LessonStep> steps;
+        QList<LessonSource::StepLines> where;
         QStringList lines = text.split(QLatin1Char('\n'));
         if (!lines.isEmpty() && lines.last().isEmpty())
             lines.removeLast();
@@ -126,6 +142,8 @@ public:
             if (line.startsWith(QLatin1String("==="))) {
                 steps.append(LessonStep());
                 step = &steps.last();
+                where.append(LessonSource::StepLines{});
+                where.last().header = number;
                 seen.clear();
                 continue;
             }
@@ -149,7 +167,9 @@ public:
             if (seen.contains(key))
                 fail(number, QStringLiteral("\"%1:\" ripetuto nello stesso passo").arg(key));
             seen << key;
+            LessonSource::StepLines &at = where.last();
             if (key == QLatin1String("didascalia")) {
+                at.caption = number;
                 if (value.startsWith(QLatin1String("\\ "))) {
                     if (!unescaped(value.mid(2), &step->caption))
                         fail(number, QStringLiteral("sequenza di escape non valida"));
@@ -157,12 +177,15 @@ public:
                     step->caption = value;
                 }
             } else if (key == QLatin1String("riga")) {
+                at.line = number;
                 step->line = parseNumber(number, value);
             } else if (key == QLatin1String("lunghezza")) {
+                at.length = number;
                 step->length = parseNumber(number, value);
             } else if (key == QLatin1String("descrizione") || key == QLatin1String("codice")) {
                 if (!value.trimmed().isEmpty())
                     fail(number, QStringLiteral("il testo di \"%1:\" va nelle righe seguenti, ciascuna preceduta da \"| \"").arg(key));
+                (key == QLatin1String("codice") ? at.code : at.description) = number;
                 block = key == QLatin1String("codice") ? &step->code : &step->description;
                 blockStarted = false;
             } else {
@@ -170,6 +193,7 @@ public:
             }
         }
         source.setSteps(steps);
+        source.setStepLines(where);
         return source;
     }
 
@@ -226,8 +250,9 @@ LessonSource LessonSource::parse(const QString &text, const QString &fileName)
 LessonSource LessonSource::readFile(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw ELessonSourceError(QStringLiteral("Impossibile leggere %1: %2").arg(path, file.errorString()));
+    errno = 0;
+    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
+        throw ELessonSourceError(QStringLiteral("Impossibile leggere %1: %2").arg(path, reasonOf(file)));
     return parse(QString::fromUtf8(file.readAll()), path);
 }
 
@@ -242,6 +267,18 @@ LessonSource LessonSource::readTable(const QString &tablePath)
 
     LessonSource source;
     source.setCodePage(table.codePage());
+    // The viewer needs all five fields; the table engine's own message for a
+    // missing one is not the author's language.
+    QStringList missing;
+    for (const char *name : {"CODICE", "DIDASCALIA", "DESCRIZION", "NUMERORIGA", "LUNGHEZZA"})
+        if (!table.FindField(QString::fromLatin1(name)))
+            missing << QString::fromLatin1(name);
+    if (!missing.isEmpty())
+        throw ELessonSourceError(QStringLiteral("%1 non è una lezione: %2 %3 (una lezione ha CODICE, DIDASCALIA, "
+                                                "DESCRIZION, NUMERORIGA e LUNGHEZZA)")
+                                     .arg(tablePath,
+                                          missing.size() == 1 ? QStringLiteral("manca il campo") : QStringLiteral("mancano i campi"),
+                                          missing.join(QLatin1String(", "))));
     TField &code = table.FieldByName(QStringLiteral("CODICE"));
     TField &caption = table.FieldByName(QStringLiteral("DIDASCALIA"));
     TField &description = table.FieldByName(QStringLiteral("DESCRIZION"));
@@ -290,10 +327,17 @@ void LessonSource::writeTable(const QString &tablePath) const
         if (!encoding.encode(m_steps.at(i).caption, &bytes))
             throw ELessonSourceError(QStringLiteral("%1: passo %2: la didascalia contiene caratteri che la codifica %3 non rappresenta")
                                          .arg(tablePath).arg(i + 1).arg(m_codePage));
-        if (bytes.size() > kMaxCaptionWidth)
+        if (bytes.size() > LessonSource::MaxCaptionBytes)
             throw ELessonSourceError(QStringLiteral("%1: passo %2: didascalia troppo lunga (%3 byte, al massimo %4)")
-                                         .arg(tablePath).arg(i + 1).arg(bytes.size()).arg(kMaxCaptionWidth));
+                                         .arg(tablePath).arg(i + 1).arg(bytes.size()).arg(LessonSource::MaxCaptionBytes));
         captionWidth = qMax(captionWidth, int(bytes.size()));
+        // A Ctrl+Z ends a dBASE III memo: the viewer would show the text cut there.
+        for (const auto &[field, text] : {std::pair{"DESCRIZION", &m_steps.at(i).description},
+                                          std::pair{"CODICE", &m_steps.at(i).code}})
+            if (text->contains(QChar(26)))
+                throw ELessonSourceError(QStringLiteral("%1: passo %2: %3 contiene un Ctrl+Z, che nel file memo dBASE III "
+                                                        "chiude il testo")
+                                             .arg(tablePath).arg(i + 1).arg(QLatin1String(field)));
     }
     writer.addField(QStringLiteral("CODICE"), 'M', 10);
     writer.addField(QStringLiteral("DIDASCALIA"), 'C', captionWidth);

@@ -27,6 +27,21 @@
 class LessonSource
 {
 public:
+    // Where a step stands in the source it was read from, by line (counted
+    // from 1); 0 for what it does not have, and for a lesson read from a table.
+    struct StepLines
+    {
+        int header = 0;       // "=== passo"
+        int caption = 0;      // "didascalia:"
+        int line = 0;         // "riga:"
+        int length = 0;       // "lunghezza:"
+        int description = 0;  // "descrizione:"
+        int code = 0;         // "codice:"
+    };
+
+    // The longest caption a dBASE III table holds, in bytes of its code page.
+    static constexpr int MaxCaptionBytes = 254;
+
     // Throws ELessonSourceError naming fileName and the line.
     static LessonSource parse(const QString &text, const QString &fileName);
     static LessonSource readFile(const QString &path);
@@ -44,8 +59,12 @@ public:
     void setCodePage(int codePage) { m_codePage = codePage; }
     const QList<LessonStep> &steps() const { return m_steps; }
     void setSteps(const QList<LessonStep> &steps) { m_steps = steps; }
+    // One entry per step when the lesson was parsed from a source, else none.
+    const QList<StepLines> &stepLines() const { return m_stepLines; }
+    void setStepLines(const QList<StepLines> &lines) { m_stepLines = lines; }
 
 private:
     int m_codePage = 1252;
     QList<LessonStep> m_steps;
+    QList<StepLines> m_stepLines;
 };

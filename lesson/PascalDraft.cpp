@@ -1,5 +1,6 @@
 #include "PascalDraft.h"
 
+#include "ELessonSourceError.h"
 #include "UnitFileLines.h"
 
 #include <QSet>
@@ -14,46 +15,103 @@ struct Token
     bool word;
 };
 
-// Splits the lines into words and symbols, leaving out blanks, comments,
-// compiler directives, strings and character codes (kept as one "'" token,
-// so that they stand where they are without their content counting).
-QList<Token> tokenize(const QStringList &lines)
+// What a line holds besides blanks, as far as the parts go.
+enum LineKind : quint8 {
+    Blank = 0,
+    CodeOnLine = 1,       // a word, a symbol, a string or a number
+    CommentOnLine = 2,    // a comment, or the inside of one
+    DirectiveOnLine = 4,  // a compiler directive
+    OpensCondition = 8,   // {$IFDEF}, {$IFNDEF}, {$IF}, {$IFOPT}
+    ClosesCondition = 16, // {$ENDIF}, {$IFEND}
+    ElseOfCondition = 32, // {$ELSE}, {$ELSEIF}
+};
+
+struct Scan
 {
     QList<Token> tokens;
+    QList<quint8> lines; // LineKind flags, one per line
+};
+
+// The kind of directive that starts at position i of s, just after "{$" or
+// "(*$".
+quint8 directiveKind(const QString &s, qsizetype i)
+{
+    qsizetype end = i;
+    while (end < s.size() && s.at(end).isLetter())
+        ++end;
+    const QString name = s.mid(i, end - i).toLower();
+    if (name == QLatin1String("ifdef") || name == QLatin1String("ifndef") || name == QLatin1String("if")
+        || name == QLatin1String("ifopt"))
+        return OpensCondition;
+    if (name == QLatin1String("endif") || name == QLatin1String("ifend"))
+        return ClosesCondition;
+    if (name == QLatin1String("else") || name == QLatin1String("elseif"))
+        return ElseOfCondition;
+    return 0;
+}
+
+// Splits the lines into words and symbols, leaving out blanks, comments,
+// compiler directives, strings and character codes (kept as one "'" token,
+// so that they stand where they are without their content counting), and
+// notes for each line what it holds. Of the alternatives of a conditional
+// only the first is read, as a compiler reads one: two headings of the same
+// routine, or two uses clauses, one after the other would not parse.
+Scan tokenize(const QStringList &lines)
+{
+    Scan scan;
+    QList<Token> &tokens = scan.tokens;
+    scan.lines.fill(Blank, lines.size());
     enum { Code, Brace, ParenStar } state = Code;
+    quint8 inside = CommentOnLine; // what the open comment is
+    // For each open conditional, whether its first alternative is over.
+    QList<bool> alternatives;
+    const auto skipping = [&alternatives] { return alternatives.contains(true); };
+    const auto add = [&](const Token &token) {
+        if (!skipping())
+            tokens.append(token);
+    };
     for (int ln = 0; ln < lines.size(); ++ln) {
         const QString &s = lines.at(ln);
+        quint8 &kind = scan.lines[ln];
         qsizetype i = 0;
         const qsizetype n = s.size();
         while (i < n) {
-            if (state == Brace) {
-                const qsizetype close = s.indexOf(QLatin1Char('}'), i);
+            if (state == Brace || state == ParenStar) {
+                kind |= inside;
+                const qsizetype close = state == Brace ? s.indexOf(QLatin1Char('}'), i) : s.indexOf(QLatin1String("*)"), i);
                 if (close < 0) { i = n; break; }
-                i = close + 1;
-                state = Code;
-                continue;
-            }
-            if (state == ParenStar) {
-                const qsizetype close = s.indexOf(QLatin1String("*)"), i);
-                if (close < 0) { i = n; break; }
-                i = close + 2;
+                i = close + (state == Brace ? 1 : 2);
                 state = Code;
                 continue;
             }
             const QChar c = s.at(i);
             if (c.isSpace()) { ++i; continue; }
-            if (c == QLatin1Char('{')) { state = Brace; ++i; continue; }
-            if (c == QLatin1Char('(') && i + 1 < n && s.at(i + 1) == QLatin1Char('*')) {
-                state = ParenStar;
-                i += 2;
+            const bool brace = c == QLatin1Char('{');
+            if (brace || (c == QLatin1Char('(') && i + 1 < n && s.at(i + 1) == QLatin1Char('*'))) {
+                state = brace ? Brace : ParenStar;
+                i += brace ? 1 : 2;
+                inside = CommentOnLine;
+                if (i < n && s.at(i) == QLatin1Char('$')) {
+                    inside = DirectiveOnLine;
+                    const quint8 directive = directiveKind(s, i + 1);
+                    kind |= directive;
+                    if (directive == OpensCondition)
+                        alternatives.append(false);
+                    else if (directive == ElseOfCondition && !alternatives.isEmpty())
+                        alternatives.last() = true;
+                    else if (directive == ClosesCondition && !alternatives.isEmpty())
+                        alternatives.removeLast();
+                }
                 continue;
             }
             if (c == QLatin1Char('/') && i + 1 < n && s.at(i + 1) == QLatin1Char('/')) {
                 // To the end of the line; a line feed inside a listed line ends it too.
+                kind |= CommentOnLine;
                 const qsizetype lf = s.indexOf(QLatin1Char('\n'), i);
                 i = lf < 0 ? n : lf + 1;
                 continue;
             }
+            kind |= CodeOnLine;
             if (c == QLatin1Char('\'') || c == QLatin1Char('#')) {
                 // A string: quoted pieces ('' is a quote inside) and #nn codes, run together.
                 while (i < n && (s.at(i) == QLatin1Char('\'') || s.at(i) == QLatin1Char('#'))) {
@@ -69,7 +127,7 @@ QList<Token> tokenize(const QStringList &lines)
                             ++i;
                     }
                 }
-                tokens.append({QStringLiteral("'"), QStringLiteral("'"), ln, false});
+                add({QStringLiteral("'"), QStringLiteral("'"), ln, false});
                 continue;
             }
             if (c.isLetter() || c == QLatin1Char('_') || c == QLatin1Char('&')) {
@@ -79,7 +137,7 @@ QList<Token> tokenize(const QStringList &lines)
                 QString word = s.mid(start, i - start);
                 if (word.startsWith(QLatin1Char('&')))
                     word.remove(0, 1);
-                tokens.append({word.toLower(), word, ln, true});
+                add({word.toLower(), word, ln, true});
                 continue;
             }
             if (c.isDigit() || c == QLatin1Char('$')) {
@@ -87,14 +145,14 @@ QList<Token> tokenize(const QStringList &lines)
                 while (i < n && (s.at(i).isLetterOrNumber()
                                  || (s.at(i) == QLatin1Char('.') && i + 1 < n && s.at(i + 1).isDigit())))
                     ++i;
-                tokens.append({QStringLiteral("0"), QStringLiteral("0"), ln, false});
+                add({QStringLiteral("0"), QStringLiteral("0"), ln, false});
                 continue;
             }
-            tokens.append({QString(c), QString(c), ln, false});
+            add({QString(c), QString(c), ln, false});
             ++i;
         }
     }
-    return tokens;
+    return scan;
 }
 
 const QSet<QString> kRoutines{QStringLiteral("procedure"), QStringLiteral("function"), QStringLiteral("constructor"),
@@ -117,6 +175,11 @@ class Parser
 {
 public:
     explicit Parser(QList<Token> tokens) : m_t(std::move(tokens)) {}
+
+    static bool isOperatorSymbol(const QString &t)
+    {
+        return !t.isEmpty() && !t.at(0).isLetterOrNumber() && t != QLatin1String("'");
+    }
 
     QList<PascalDraft::Part> run()
     {
@@ -230,7 +293,43 @@ private:
 
     bool isRoutineStart(int i) const
     {
-        return kRoutines.contains(at(i)) || (at(i) == QLatin1String("class") && kRoutines.contains(at(i + 1)));
+        if (at(i) == QLatin1String("class") && kRoutines.contains(at(i + 1)))
+            return true;
+        if (at(i) == QLatin1String("operator"))
+            return isOperatorHeading(i);
+        return kRoutines.contains(at(i));
+    }
+
+    // Whether "operator" at i begins an operator's heading ("operator +
+    // (const A, B: TVettore) R: TVettore;", "operator := (...)", "operator
+    // = (A, B: T) R: Boolean;") rather than naming something: a field, a
+    // variable, a constant or a type called Operator, as Turbo Pascal and
+    // Delphi allow ("Operator: Char;", "Operator = '+';", "Operator =
+    // (opSomma, opSottrai);").
+    bool isOperatorHeading(int i) const
+    {
+        const QString next = at(i + 1);
+        if (next == QLatin1String(":"))
+            return at(i + 2) == QLatin1String("=") && m_t.at(i + 2).line == m_t.at(i + 1).line;
+        if (next == QLatin1String(",") || next == QLatin1String(";") || next == QLatin1String(")")
+            || next == QLatin1String(".") || next == QLatin1String("[") || next == QLatin1String("^") || next.isEmpty())
+            return false;
+        if (next != QLatin1String("="))
+            return true;
+        // "operator = (...)" is a heading when its brackets hold parameters
+        // ("A, B: T"), a declaration of an enumerated type when they hold names.
+        if (at(i + 2) != QLatin1String("("))
+            return false;
+        int depth = 0;
+        for (int j = i + 2; j < size(); ++j) {
+            if (at(j) == QLatin1String("("))
+                ++depth;
+            else if (at(j) == QLatin1String(")") && --depth == 0)
+                return false;
+            else if (depth == 1 && at(j) == QLatin1String(":"))
+                return true;
+        }
+        return false;
     }
 
     // Whether token i, where a declaration could begin, starts something else.
@@ -313,10 +412,26 @@ private:
         }
     }
 
-    static bool opensStatement(const QString &t)
+    // Whether token i opens a statement that an "end" closes. Turbo Pascal
+    // does not reserve "try": there it may name a variable ("Try := Try +
+    // 1;", "if Try > 3 then"), which is followed by what follows a name.
+    bool opensStatement(int i) const
     {
-        return t == QLatin1String("begin") || t == QLatin1String("case") || t == QLatin1String("try")
-               || t == QLatin1String("asm") || t == QLatin1String("record");
+        const QString t = at(i);
+        if (t == QLatin1String("try")) {
+            static const QSet<QString> afterName{
+                QStringLiteral(":"), QStringLiteral(")"), QStringLiteral(","), QStringLiteral("]"),
+                QStringLiteral("."), QStringLiteral("^"), QStringLiteral("="), QStringLiteral("<"),
+                QStringLiteral(">"), QStringLiteral("+"), QStringLiteral("-"), QStringLiteral("*"),
+                QStringLiteral("/"), QStringLiteral("then"), QStringLiteral("do"), QStringLiteral("of"),
+                QStringLiteral("to"), QStringLiteral("downto"), QStringLiteral("and"), QStringLiteral("or"),
+                QStringLiteral("xor"), QStringLiteral("div"), QStringLiteral("mod"), QStringLiteral("in"),
+                QStringLiteral("shl"), QStringLiteral("shr"), QStringLiteral("else"), QStringLiteral("until"),
+                QStringLiteral("end")};
+            return !afterName.contains(at(i + 1));
+        }
+        return t == QLatin1String("begin") || t == QLatin1String("case") || t == QLatin1String("asm")
+               || t == QLatin1String("record");
     }
 
     // From "begin" (or "asm") to its matching "end", which is skipped.
@@ -325,8 +440,9 @@ private:
         ++m_i;
         int depth = 1;
         while (m_i < size()) {
+            const bool opens = opensStatement(m_i);
             const QString t = at(m_i++);
-            if (opensStatement(t))
+            if (opens)
                 ++depth;
             else if (t == QLatin1String("end") && --depth == 0)
                 return;
@@ -337,7 +453,7 @@ private:
     void skipStatements(const QSet<QString> &stops)
     {
         while (m_i < size() && !stops.contains(at(m_i))) {
-            if (opensStatement(at(m_i)))
+            if (opensStatement(m_i))
                 skipBlock();
             else
                 ++m_i;
@@ -354,7 +470,12 @@ private:
             ++m_i;
         }
         caption += m_t.at(m_i).spelled;
-        const QString name = nameFrom(m_i + 1);
+        QString name = nameFrom(m_i + 1);
+        // An operator's symbol: "operator +", "operator :=".
+        for (int j = m_i + 1; name.isEmpty() && j < size() && j <= m_i + 2 && isOperatorSymbol(at(j))
+                              && at(j) != QLatin1String("(");
+             ++j)
+            caption += (j == m_i + 1 ? QStringLiteral(" ") : QString()) + at(j);
         if (!name.isEmpty())
             caption += QLatin1Char(' ') + name;
         skipPast(QStringLiteral(";"));
@@ -395,15 +516,136 @@ private:
 
 } // namespace
 
-QList<PascalDraft::Part> PascalDraft::parts(const QStringList &lines)
+namespace {
+
+bool isBlank(const QString &line)
 {
-    return Parser(tokenize(lines)).run();
+    return line.trimmed().isEmpty();
 }
 
-LessonSource PascalDraft::draft(const QString &unitPath)
+// Parts that share a line become one, so that no line is in two steps.
+QList<PascalDraft::Part> joinedOnSharedLines(const QList<PascalDraft::Part> &found)
 {
-    const UnitFileLines unit = UnitFileLines::read(unitPath, 1252);
-    return draft(unit.lines(), unit.isUtf8() && unit.hasNonAscii() ? 0 : 1252);
+    QList<PascalDraft::Part> parts;
+    for (const PascalDraft::Part &p : found) {
+        if (!parts.isEmpty() && p.first <= parts.last().last)
+            parts.last().last = qMax(parts.last().last, p.last);
+        else
+            parts.append(p);
+    }
+    return parts;
+}
+
+// Alternatives of conditional compilation ({$IFDEF} ... {$ELSE} ... {$ENDIF}
+// round two uses clauses, say) are one part: the learner inserts them
+// together or the program does not compile.
+QList<PascalDraft::Part> joinedAlternatives(QList<PascalDraft::Part> parts, const QList<quint8> &kinds)
+{
+    struct Open { int line; bool hasElse; };
+    QList<Open> open;
+    for (int ln = 0; ln < kinds.size(); ++ln) {
+        const quint8 k = kinds.at(ln);
+        if ((k & ElseOfCondition) && !open.isEmpty())
+            open.last().hasElse = true;
+        if ((k & ClosesCondition) && !open.isEmpty()) {
+            const Open region = open.takeLast();
+            if (!region.hasElse)
+                continue;
+            // The parts that the region reaches into become one, covering it.
+            qsizetype firstPart = -1;
+            qsizetype lastPart = -1;
+            for (qsizetype i = 0; i < parts.size(); ++i)
+                if (parts.at(i).first <= ln && parts.at(i).last >= region.line) {
+                    if (firstPart < 0)
+                        firstPart = i;
+                    lastPart = i;
+                }
+            if (firstPart < 0 || firstPart == lastPart)
+                continue;
+            PascalDraft::Part &joined = parts[firstPart];
+            joined.first = qMin(joined.first, region.line);
+            joined.last = qMax(parts.at(lastPart).last, ln);
+            parts.remove(firstPart + 1, lastPart - firstPart);
+        }
+        if (k & OpensCondition)
+            open.append({ln, false});
+    }
+    return parts;
+}
+
+// Every line that is not blank belongs to exactly one part. Lines between
+// two parts go with the one before (a {$R *.DFM} after "implementation", a
+// {$ENDIF}, a comment closing a routine), except the comments and opening
+// conditions standing right above the next part, with no blank line between,
+// which introduce it (a routine's leading comment, the {$IFDEF} round a
+// declaration). Lines before the first part go with it, lines after the last
+// with the last.
+QList<PascalDraft::Part> covering(QList<PascalDraft::Part> parts, const QStringList &lines, const QList<quint8> &kinds)
+{
+    if (parts.isEmpty())
+        return parts;
+    int start = 0;
+    while (start < parts.first().first && isBlank(lines.at(start)))
+        ++start;
+    parts.first().first = start;
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        PascalDraft::Part &before = parts[i - 1];
+        PascalDraft::Part &after = parts[i];
+        int lead = after.first;
+        while (lead - 1 > before.last && !isBlank(lines.at(lead - 1))
+               && !(kinds.at(lead - 1) & (CodeOnLine | ClosesCondition | ElseOfCondition))
+               && (!(kinds.at(lead - 1) & DirectiveOnLine) || (kinds.at(lead - 1) & OpensCondition)))
+            --lead;
+        after.first = lead;
+        int tail = lead - 1;
+        while (tail > before.last && isBlank(lines.at(tail)))
+            --tail;
+        before.last = tail;
+    }
+    int end = int(lines.size()) - 1;
+    while (end > parts.last().last && isBlank(lines.at(end)))
+        --end;
+    parts.last().last = qMax(parts.last().last, end);
+    return parts;
+}
+
+} // namespace
+
+QList<PascalDraft::Part> PascalDraft::parts(const QStringList &lines)
+{
+    Scan scan = tokenize(lines);
+    QList<Part> found = joinedOnSharedLines(Parser(std::move(scan.tokens)).run());
+    return covering(joinedAlternatives(found, scan.lines), lines, scan.lines);
+}
+
+LessonSource PascalDraft::draft(const QString &unitPath, int codePage, QStringList *notes)
+{
+    const auto note = [notes](const QString &text) {
+        if (notes)
+            notes->append(text);
+    };
+    UnitFileLines unit = UnitFileLines::read(unitPath, codePage > 0 ? codePage : 1252);
+    if (unit.lineFeedEndsOnly()) {
+        note(QStringLiteral("%1 ha le righe chiuse dal solo a capo (LF): il visualizzatore lo mostra come una riga sola, "
+                            "perché nei file Unit una riga finisce con CR LF. La bozza conta le righe LF; prima di usare "
+                            "la lezione converti il file con \"parvolino-lesson crlf %1\".").arg(unitPath));
+        unit = unit.splitAtLineFeeds();
+    }
+    const bool utf8Text = unit.isUtf8() && unit.hasNonAscii();
+    if (codePage < 0) {
+        codePage = utf8Text ? 0 : 1252;
+        if (!unit.isUtf8() && unit.hasNonAscii())
+            note(QStringLiteral("%1 non è testo UTF-8: letto nella codifica 1252 (Windows). Un sorgente scritto sotto DOS "
+                                "va letto con --codifica 437 o --codifica 850.").arg(unitPath));
+    }
+    QStringList lines = unit.lines();
+    if (unit.hasByteOrderMark())
+        lines.first().remove(0, 1);
+    LessonSource source = draft(lines, codePage);
+    if (source.steps().isEmpty())
+        throw ELessonSourceError(QStringLiteral("%1: nessuna parte di programma Pascal (il file è vuoto o ha solo commenti): "
+                                                "nessun passo da proporre").arg(unitPath));
+    return source;
 }
 
 LessonSource PascalDraft::draft(const QStringList &lines, int codePage)

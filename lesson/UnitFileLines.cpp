@@ -37,10 +37,16 @@ UnitFileLines UnitFileLines::read(const QString &name, int codePage)
         fail(file.errorString());
 
     QList<QByteArray> raw;
+    bool sawLineFeed = false;
     UnitFileReader reader([&raw](int, QByteArrayView line) { raw.append(line.toByteArray()); });
     reader.read(&file, result.m_fileName);
     result.m_utf8 = reader.isValidUtf8();
     const CodePage decoder(codePage);
+    // Each carriage return ends a line, so a text with line feeds and no
+    // carriage return is one line; a carriage return may still close it.
+    for (const QByteArray &line : raw)
+        sawLineFeed = sawLineFeed || line.contains('\n');
+    result.m_lineFeedOnly = raw.size() == 1 && sawLineFeed && hasLineFeedEndsOnly(result.m_fileName);
     for (const QByteArray &line : raw) {
         for (char c : line)
             if (uchar(c) >= 0x80) {
@@ -54,5 +60,43 @@ UnitFileLines UnitFileLines::read(const QString &name, int codePage)
         else
             result.m_lines.append(decoder.decode(line));
     }
+    return result;
+}
+
+bool UnitFileLines::hasLineFeedEndsOnly(const QString &fileName)
+{
+    QFile file(CaselessPath::resolve(fileName));
+    if (!QFileInfo(file.fileName()).isFile() || !file.open(QIODevice::ReadOnly))
+        return false;
+    bool sawLineFeed = false;
+    QByteArray buffer(64 * 1024, Qt::Uninitialized);
+    for (;;) {
+        const qint64 got = file.read(buffer.data(), buffer.size());
+        if (got <= 0)
+            return sawLineFeed;
+        QByteArrayView piece(buffer.constData(), got);
+        const qsizetype stop = piece.indexOf(char(26));
+        if (stop >= 0)
+            piece = piece.first(stop);
+        if (piece.contains('\r'))
+            return false;
+        sawLineFeed = sawLineFeed || piece.contains('\n');
+        if (stop >= 0)
+            return sawLineFeed;
+    }
+}
+
+UnitFileLines UnitFileLines::splitAtLineFeeds() const
+{
+    UnitFileLines result = *this;
+    result.m_lines.clear();
+    for (qsizetype i = 0; i < m_lines.size(); ++i) {
+        QStringList pieces = m_lines.at(i).split(QLatin1Char('\n'));
+        // A line feed closing the text adds no line.
+        if (i == m_lines.size() - 1 && pieces.size() > 1 && pieces.last().isEmpty())
+            pieces.removeLast();
+        result.m_lines.append(pieces);
+    }
+    result.m_lineFeedOnly = false;
     return result;
 }

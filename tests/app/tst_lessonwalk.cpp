@@ -2,6 +2,8 @@
 #include "ErrorCapture.h"
 #include "FilePermissionsEnforced.h"
 #include "LessonFixture.h"
+#include "LessonSync.h"
+#include "PascalDraft.h"
 #include "ProgramWindows.h"
 #include "TDBMemo.h"
 #include "TDBText.h"
@@ -12,6 +14,7 @@
 #include "TPanel.h"
 #include "TStatusBar.h"
 #include "TTable.h"
+#include "UnitFileCrLf.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -57,6 +60,8 @@ private slots:
     void unitFileFaultReportedOnce();
     void unitFileInTheTableCodePage_data();
     void unitFileInTheTableCodePage();
+    void unitFileWithLineFeedEnds();
+    void syncedLessonSelectsTheMovedLines();
 
 private:
     // Opens lesson `name` of the fixture (or of folder) through the pop-up's
@@ -624,6 +629,69 @@ void TestLessonWalk::unitFileInTheTableCodePage()
     QCOMPARE(f->UNIT_->Item(1), QStringLiteral("{   1} ") + shown);
     QCOMPARE(f->UNIT_->model()->index(1, 0).data().toString(), QStringLiteral("{   1} ") + shown);
     QCOMPARE(f->UNIT_->ItemBytes(1), QByteArray("{   1} ") + bytes);
+}
+
+// A Unit file saved by a Linux editor is listed as one line, by the listing's line rule,
+// and the status bar says why; converted with the lesson tool, the steps
+// drafted from it select their lines.
+void TestLessonWalk::unitFileWithLineFeedEnds()
+{
+    const QByteArray lf = "program Prova;\n\nvar\n  N: Integer;\n\nbegin\n  N := 1;\nend.\n";
+    m_fixture->writeFile(QStringLiteral("LEZ1.Pas"), lf);
+    const LessonSource draft = PascalDraft::draft(m_fixture->path(QStringLiteral("LEZ1.Pas")));
+    QCOMPARE(draft.steps().size(), 3);
+    draft.writeTable(m_fixture->path(QStringLiteral("LEZ1.dbf")));
+
+    openLesson(QStringLiteral("LEZ1.dbf"));
+    QCOMPARE(f->UNIT_->Count(), 5);
+    QVERIFY2(f->SJ->message().startsWith(QStringLiteral("File Unit mostrato come una riga sola: le sue righe finiscono "
+                                                        "con il solo LF")),
+             qPrintable(f->SJ->message()));
+
+    // Read again once converted, as the live preview does: the note goes.
+    QCOMPARE(UnitFileCrLf::convertFile(m_fixture->path(QStringLiteral("LEZ1.Pas"))).outcome, UnitFileCrLf::Converted);
+    f->LoadUnitFile(m_fixture->path(QStringLiteral("LEZ1.Pas")));
+    QCOMPARE(f->SJ->message(), QString());
+    QCOMPARE(f->UNIT_->Count(), 8 + 4);
+    openLesson(QStringLiteral("LEZ1.dbf"));
+    QCOMPARE(f->SJ->message(), QString());
+    QCOMPARE(f->UNIT_->Count(), 8 + 4);
+    // Steps 2 and 3: "var ... N: Integer;" and the main block.
+    next();
+    QCOMPARE(selectedLines(), (QList<int>{2, 3}));
+    QCOMPARE(f->UNIT_->Item(3), QStringLiteral("{   3}   N: Integer;"));
+    next();
+    QCOMPARE(selectedLines(), (QList<int>{5, 6, 7}));
+}
+
+// A line inserted at the top of the Unit file moves every step; after the
+// lesson tool's sync each step selects its own code again.
+void TestLessonWalk::syncedLessonSelectsTheMovedLines()
+{
+    const LessonSource lesson = LessonSource::readFile(QStringLiteral(PV_SOURCE_DIR "/samples/LEZ1.lesson"));
+    lesson.writeTable(m_fixture->path(QStringLiteral("LEZ1.dbf")));
+    QFile unit(QStringLiteral(PV_SOURCE_DIR "/samples/LEZ1.Pas"));
+    QVERIFY(unit.open(QIODevice::ReadOnly));
+    m_fixture->writeFile(QStringLiteral("LEZ1.Pas"), "{ Una riga in piu' in cima }\r\n" + unit.readAll());
+
+    const LessonSync sync = LessonSync::run(m_fixture->path(QStringLiteral("LEZ1.dbf")), false);
+    QVERIFY(sync.isComplete());
+    QVERIFY(!sync.moves().isEmpty());
+
+    openLesson(QStringLiteral("LEZ1.dbf"));
+    for (int n = 0; n < lesson.steps().size(); ++n) {
+        if (n > 0)
+            next();
+        const LessonStep &s = lesson.steps().at(n);
+        if (s.line.toInt() < 0)
+            continue;
+        const QStringList code = StepLocator::codeLines(s.code);
+        const QList<int> lines = selectedLines();
+        QVERIFY2(lines.size() >= code.size(), qPrintable(QString::number(n + 1)));
+        QCOMPARE(lines.first(), s.line.toInt() + 1);
+        for (int k = 0; k < code.size(); ++k)
+            QCOMPARE(f->UNIT_->Item(lines.at(k)).mid(7).trimmed(), code.at(k).trimmed());
+    }
 }
 
 QTEST_MAIN(TestLessonWalk)

@@ -1,5 +1,7 @@
 #include "CodePage.h"
 #include "DbfWriter.h"
+#include "Exception.h"
+#include "FilePermissionsEnforced.h"
 #include "LessonCheck.h"
 #include "LessonSource.h"
 
@@ -13,6 +15,7 @@
 #include <QTest>
 
 Q_DECLARE_METATYPE(LessonStep)
+Q_DECLARE_METATYPE(QList<LessonStep>)
 
 // parvolino-lesson check: a lesson against its Unit file, with the line rule
 // and the selection of the viewer.
@@ -29,6 +32,15 @@ private slots:
     void bundledLessonsAreClean_data();
     void bundledLessonsAreClean();
     void toolExitStatusAndJson();
+    void findsLessonWideFault_data();
+    void findsLessonWideFault();
+    void quotesWholeDifferingLines();
+    void namesTheSourceLine_data();
+    void namesTheSourceLine();
+    void checkAndBuildAgree_data();
+    void checkAndBuildAgree();
+    void readFaultsInItalian();
+    void toolChecksManyLessons();
 };
 
 namespace {
@@ -82,10 +94,12 @@ void TestLessonCheck::findsPlantedFault_data()
     QTest::newRow("range running past the listing's end")
         << kUnit << step("2", "6", "interface") << "intervallo"
         << "le righe 2-7 vanno oltre la fine del listato (il listato ha 7 righe, da 0 a 6: le 3 del file Unit e 4 "
-           "vuote): il visualizzatore si ferma con un errore alla riga 7";
-    // Line feeds alone do not end a listed line: this file is one line long.
-    QTest::newRow("lines ended by line feeds alone")
-        << QByteArray("unit Uno;\n\ninterface\n") << step("2", "1", "interface") << "codice"
+           "vuote): il visualizzatore si ferma con un errore alla riga 7; il codice sta alla riga 2: \"parvolino-lesson "
+           "sync\" ne aggiorna riga e lunghezza";
+    // Line feeds alone do not end a listed line: this file is one line long,
+    // and a carriage return closing it makes it no file of LF line ends.
+    QTest::newRow("line feeds alone, then a carriage return")
+        << QByteArray("unit Uno;\n\ninterface\r\n") << step("2", "1", "interface") << "codice"
         << "il codice non è uguale alle righe 2-2 del file Unit: alla sua riga 1 il codice ha «interface», "
            "il listato (nessuna riga)";
     QTest::newRow("text after a Ctrl+Z is not listed")
@@ -95,11 +109,12 @@ void TestLessonCheck::findsPlantedFault_data()
     QTest::newRow("code unlike the listed lines")
         << kUnit << step("0", "3", "unit Uno;\r\n\r\nimplementation") << "codice"
         << "il codice non è uguale alle righe 0-2 del file Unit: alla sua riga 3 il codice ha «implementation», "
-           "il listato «interface»";
+           "il listato «interface», diverse dalla colonna 2";
     QTest::newRow("code longer than the range")
         << kUnit << step("0", "1", "unit Uno;\r\n\r\ninterface") << "codice"
         << "il codice non è uguale alle righe 0-0 del file Unit: alla sua riga 2 il codice ha «», "
-           "il listato (nessuna riga)";
+           "il listato (nessuna riga); il codice sta alle righe 0-2: \"parvolino-lesson sync\" ne aggiorna riga e "
+           "lunghezza";
     QTest::newRow("blank first line")
         << kUnit << step("", "1", "") << "numero"
         << "NUMERORIGA vuoto: il visualizzatore non lo legge come numero intero e segnala un errore";
@@ -174,7 +189,7 @@ void TestLessonCheck::findsEncodingFaults()
     writer.addField("DESCRIZION", 'M', 10);
     writer.addField("NUMERORIGA", 'N', 6);
     writer.addField("LUNGHEZZA", 'N', 6);
-    writer.addRecord({QString(), QByteArray("Caff\x81"), QString(), -1, 0});
+    writer.addRecord({QString(), QByteArray("Caff\x81"), QStringLiteral("Spiegazione."), -1, 0});
     writer.write(dir.filePath("BYTE.dbf"));
     writeFile(dir.filePath("BYTE.Pas"), kUnit);
     QCOMPARE(LessonCheck::checkFile(dir.filePath("BYTE.dbf")).toText(),
@@ -185,9 +200,11 @@ void TestLessonCheck::findsEncodingFaults()
     writeFile(dir.filePath("SORG.Pas"), kUnit);
     writeFile(dir.filePath("SORG.lesson"), "codifica: 1252\n\n=== passo 1\ndidascalia: Omega \xce\xa9\nriga: -1\n"
                                            "lunghezza: 0\ndescrizione:\n\\ prima\\x1adopo\n");
+    // Each finding names the source's line, as editors take it.
     QCOMPARE(LessonCheck::checkFile(dir.filePath("SORG.lesson")).toText(),
-             QStringLiteral("passo 1: DIDASCALIA contiene \"Ω\", che la codifica 1252 non rappresenta\n"
-                            "passo 1: DESCRIZION contiene un Ctrl+Z, che nel file memo dBASE III chiude il testo\n"));
+             dir.filePath("SORG.lesson") + ":4: passo 1: DIDASCALIA contiene \"Ω\", che la codifica 1252 non rappresenta\n"
+             + dir.filePath("SORG.lesson") + ":7: passo 1: DESCRIZION contiene un Ctrl+Z, che nel file memo dBASE III "
+                                             "chiude il testo\n");
 }
 
 void TestLessonCheck::checksTablesOfOtherWriters_data()
@@ -287,6 +304,231 @@ void TestLessonCheck::toolExitStatusAndJson()
     QVERIFY(!QJsonDocument::fromJson(out).object().value("errore").toString().isEmpty());
     writeFile(dir.filePath("rotto.lesson"), "=== passo 1\nchiave: valore\n");
     QCOMPARE(run({"check", dir.filePath("rotto.lesson")}, &out), 2);
+}
+
+void TestLessonCheck::findsLessonWideFault_data()
+{
+    QTest::addColumn<QList<LessonStep>>("steps");
+    QTest::addColumn<QByteArray>("unit");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("no step") << QList<LessonStep>{} << kUnit
+                             << "lezione: la lezione non ha passi: il visualizzatore non ha nulla da mostrare e la apre "
+                                "con un errore\n";
+    // Every step misses its lines for the same reason, said once.
+    QTest::newRow("Unit file with LF line ends")
+        << QList<LessonStep>{step("0", "1", "unit Uno;"), step("2", "1", "interface")}
+        << QByteArray("unit Uno;\n\ninterface\n")
+        << "lezione: il file Unit \"%1\" ha le righe chiuse dal solo a capo (LF): il visualizzatore, che chiude le "
+           "righe con CR LF, lo mostra come una riga sola, e nessun passo seleziona le sue righe. Convertilo con "
+           "\"parvolino-lesson crlf %1\", poi controlla di nuovo la lezione\n";
+    QTest::newRow("step without description: a warning")
+        << QList<LessonStep>{LessonStep{"Un passo", " \r\n", "unit Uno;", "0", "1"}} << kUnit
+        << "passo 1: avviso: passo senza descrizione\n";
+}
+
+void TestLessonCheck::findsLessonWideFault()
+{
+    QFETCH(QList<LessonStep>, steps);
+    QFETCH(QByteArray, unit);
+    QFETCH(QString, text);
+    QTemporaryDir dir;
+    const LessonCheck result = LessonCheck::checkFile(makeLesson(dir, steps, unit));
+    QCOMPARE(result.toText(), text.contains("%1") ? text.arg(dir.filePath("LEZ.Pas")) : text);
+    QCOMPARE(result.isClean(), text.contains("avviso"));
+}
+
+// Two long lines that differ past their 60th character are quoted whole,
+// with the column where they part.
+void TestLessonCheck::quotesWholeDifferingLines()
+{
+    QTemporaryDir dir;
+    const QString common = QStringLiteral("  WriteLn('Questa riga è lunga abbastanza da superare i sessanta caratteri: ");
+    writeFile(dir.filePath("LEZ.Pas"), (common + "uno');\r\n").toUtf8());
+    const LessonCheck result = LessonCheck::checkFile(makeLesson(dir, {step("0", "1", common + "due');")}, QByteArray(), 0));
+    QCOMPARE(result.toText(), "passo 1: il codice non è uguale alle righe 0-0 del file Unit: alla sua riga 1 il codice ha «"
+                                  + common + "due');», il listato «" + common + "uno');», diverse dalla colonna "
+                                  + QString::number(common.size() + 1) + "\n");
+}
+
+void TestLessonCheck::namesTheSourceLine_data()
+{
+    QTest::addColumn<QByteArray>("step"); // after "=== passo 1" on line 3
+    QTest::addColumn<int>("line");
+
+    QTest::newRow("empty caption") << QByteArray("didascalia:\nriga: -1\nlunghezza: 0\ndescrizione:\n| d\n") << 4;
+    QTest::newRow("first line out of the listing")
+        << QByteArray("didascalia: A\nlunghezza: 1\n\nriga: 40\ndescrizione:\n| d\n") << 7;
+    QTest::newRow("length of zero") << QByteArray("didascalia: A\nriga: 0\nlunghezza: 0\ndescrizione:\n| d\n") << 6;
+    QTest::newRow("missing number: the step's first line")
+        << QByteArray("didascalia: A\nlunghezza: 1\ndescrizione:\n| d\n") << 3;
+    QTest::newRow("third code line differs")
+        << QByteArray("didascalia: A\nriga: 0\nlunghezza: 3\ndescrizione:\n| d\ncodice:\n| unit Uno;\n|\n| implementation\n")
+        << 12;
+    QTest::newRow("code shorter than the range: the code's key")
+        << QByteArray("didascalia: A\nriga: 0\nlunghezza: 3\ndescrizione:\n| d\ncodice:\n| unit Uno;\n") << 9;
+}
+
+// A finding in a source names the line an author edits to mend it.
+void TestLessonCheck::namesTheSourceLine()
+{
+    QFETCH(QByteArray, step);
+    QFETCH(int, line);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("LEZ.lesson");
+    writeFile(path, "codifica: 1252\n\n=== passo 1\n" + step);
+    writeFile(dir.filePath("LEZ.Pas"), kUnit);
+    const LessonCheck result = LessonCheck::checkFile(path);
+    QCOMPARE(result.findings().size(), 1);
+    QCOMPARE(result.findings().first().sourceLine, line);
+    QVERIFY2(result.toText().startsWith(path + ":" + QString::number(line) + ": passo 1: "), qPrintable(result.toText()));
+}
+
+void TestLessonCheck::checkAndBuildAgree_data()
+{
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<QString>("finding");  // what check says, after "FILE:"
+    QTest::addColumn<QString>("refusal");  // what build says, after "TABLE: "
+
+    const QByteArray head = "codifica: 1252\n\n=== passo 1\n";
+    QTest::newRow("Ctrl+Z in the code")
+        << head + "didascalia: Uno\nriga: 0\nlunghezza: 1\ndescrizione:\n| Testo.\ncodice:\n\\ unit Uno;\\x1a\n"
+        << "9: passo 1: CODICE contiene un Ctrl+Z, che nel file memo dBASE III chiude il testo"
+        << "passo 1: CODICE contiene un Ctrl+Z, che nel file memo dBASE III chiude il testo";
+    QTest::newRow("Ctrl+Z in the description")
+        << head + "didascalia: Uno\nriga: -1\nlunghezza: 0\ndescrizione:\n\\ fine\\x1a\n"
+        << "7: passo 1: DESCRIZION contiene un Ctrl+Z, che nel file memo dBASE III chiude il testo"
+        << "passo 1: DESCRIZION contiene un Ctrl+Z, che nel file memo dBASE III chiude il testo";
+    QTest::newRow("caption of 255 bytes")
+        << head + "didascalia: " + QByteArray(255, 'a') + "\nriga: -1\nlunghezza: 0\ndescrizione:\n| Testo.\n"
+        << "4: passo 1: didascalia troppo lunga (255 byte, al massimo 254): la tabella non la contiene"
+        << "passo 1: didascalia troppo lunga (255 byte, al massimo 254)";
+}
+
+// What check flags in a source build refuses, and what build refuses check
+// flags, each naming the step.
+void TestLessonCheck::checkAndBuildAgree()
+{
+    QFETCH(QByteArray, source);
+    QFETCH(QString, finding);
+    QFETCH(QString, refusal);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("LEZ.lesson");
+    writeFile(path, source);
+    writeFile(dir.filePath("LEZ.Pas"), kUnit);
+    const LessonCheck result = LessonCheck::checkFile(path);
+    QCOMPARE(result.toText().section(QLatin1Char('\n'), 0, 0), path + ":" + finding);
+    QVERIFY(!result.isClean());
+    try {
+        LessonSource::readFile(path).writeTable(dir.filePath("LEZ.dbf"));
+        QFAIL("build wrote a table that check finds at fault");
+    } catch (const Exception &e) {
+        QCOMPARE(e.message(), dir.filePath("LEZ.dbf") + ": " + refusal);
+    }
+    QVERIFY(!QFile::exists(dir.filePath("LEZ.dbf")));
+}
+
+void TestLessonCheck::readFaultsInItalian()
+{
+    QTemporaryDir dir;
+    // A table that lacks two of the lesson's fields.
+    DbfWriter writer(DbfWriter::DBase3, 1252);
+    writer.addField("CODICE", 'M', 10);
+    writer.addField("DIDASCALIA", 'C', 20);
+    writer.addField("DESCRIZION", 'M', 10);
+    writer.addRecord({QString(), QStringLiteral("Uno"), QString()});
+    writer.write(dir.filePath("CAMPI.dbf"));
+    const auto failure = [](const QString &path) {
+        try {
+            LessonCheck::checkFile(path);
+        } catch (const Exception &e) {
+            return e.message();
+        }
+        return QString();
+    };
+    QCOMPARE(failure(dir.filePath("CAMPI.dbf")),
+             dir.filePath("CAMPI.dbf") + " non è una lezione: mancano i campi NUMERORIGA, LUNGHEZZA (una lezione ha "
+                                         "CODICE, DIDASCALIA, DESCRIZION, NUMERORIGA e LUNGHEZZA)");
+
+    writeFile(dir.filePath("CHIUSO.lesson"), "codifica: 1252\n");
+    QVERIFY(QFile::setPermissions(dir.filePath("CHIUSO.lesson"), QFileDevice::Permissions()));
+    const FilePermissionsEnforced enforced;
+    QCOMPARE(failure(dir.filePath("CHIUSO.lesson")),
+             "Impossibile leggere " + dir.filePath("CHIUSO.lesson") + ": permesso negato");
+    QCOMPARE(failure(dir.filePath("MANCA.lesson")),
+             "Impossibile leggere " + dir.filePath("MANCA.lesson") + ": il file non esiste");
+}
+
+void TestLessonCheck::toolChecksManyLessons()
+{
+    QVERIFY2(QFile::exists(tool()), "build the parvolino-lesson target first");
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir("cartella"));
+    QTemporaryDir other;
+    const QString faulty = makeLesson(dir, {step("0", "1", "unit Uno;"), step("0", "9", "unit Uno;")}, kUnit);
+    const QString clean = makeLesson(other, {step("0", "1", "unit Uno;")}, kUnit);
+    writeFile(dir.filePath("cartella/B.lesson"), "codifica: 1252\n\n=== passo 1\ndidascalia: Uno\nriga: 9\n"
+                                                 "lunghezza: 1\ndescrizione:\ncodice:\n");
+    writeFile(dir.filePath("cartella/B.Pas"), kUnit);
+    writeFile(dir.filePath("cartella/C.lesson"), "=== passo 1\nchiave: valore\n");
+    const auto run = [](const QStringList &args, QByteArray *out) {
+        QProcess p;
+        p.start(tool(), args);
+        p.waitForFinished();
+        *out = p.readAllStandardOutput();
+        return p.exitCode();
+    };
+    QByteArray out;
+    QCOMPARE(run({"check", faulty, clean}, &out), 1);
+    QCOMPARE(QString::fromUtf8(out),
+             faulty + ": passo 2: le righe 0-8 vanno oltre la fine del listato (il listato ha 7 righe, da 0 a 6: le 3 "
+                      "del file Unit e 4 vuote): il visualizzatore si ferma con un errore alla riga 7; il codice sta alla riga 0: "
+                      "\"parvolino-lesson sync\" ne aggiorna riga e lunghezza\n"
+                      "2 lezioni controllate: 1 senza errori, 1 con errori, 0 illeggibili; 1 errore, 0 avvisi\n");
+
+    // A folder stands for its lessons; one that cannot be read makes it 2.
+    const QString b = dir.filePath("cartella/B.lesson");
+    QCOMPARE(run({"check", clean, dir.filePath("cartella")}, &out), 2);
+    QCOMPARE(QString::fromUtf8(out),
+             b + ":7: passo 1: avviso: passo senza descrizione\n"
+             + b + ":5: passo 1: la riga 9 è fuori dal listato (il listato ha 7 righe, da 0 a 6: le 3 del file Unit e 4 "
+                   "vuote)\n"
+                   "3 lezioni controllate: 1 senza errori, 1 con errori, 1 illeggibile; 1 errore, 1 avviso\n");
+
+    // JSON: one object per lesson, each finding with its severity, the
+    // step's range and the source's line; the unreadable one in the same form.
+    QCOMPARE(run({"check", "--json", dir.filePath("cartella")}, &out), 2);
+    const QJsonArray lessons = QJsonDocument::fromJson(out).array();
+    QCOMPARE(lessons.size(), 2);
+    const QJsonObject first = lessons.at(0).toObject();
+    QCOMPARE(first.value("lezione").toString(), b);
+    const QJsonArray findings = first.value("risultati").toArray();
+    QCOMPARE(findings.size(), 2);
+    QCOMPARE(findings.at(0).toObject().value("gravita").toString(), QStringLiteral("avviso"));
+    const QJsonObject range = findings.at(1).toObject();
+    QCOMPARE(range.value("gravita").toString(), QStringLiteral("errore"));
+    QCOMPARE(range.value("tipo").toString(), QStringLiteral("intervallo"));
+    QCOMPARE(range.value("riga").toInt(), 9);
+    QCOMPARE(range.value("lunghezza").toInt(), 1);
+    QCOMPARE(range.value("riga_sorgente").toInt(), 5);
+    const QJsonObject broken = lessons.at(1).toObject();
+    QCOMPARE(broken.value("lezione").toString(), dir.filePath("cartella/C.lesson"));
+    const QJsonObject reason = broken.value("risultati").toArray().at(0).toObject();
+    QCOMPARE(reason.value("tipo").toString(), QStringLiteral("lettura"));
+    QCOMPARE(reason.value("gravita").toString(), QStringLiteral("errore"));
+    QCOMPARE(reason.value("passo").toInt(), 0);
+    QVERIFY(reason.value("messaggio").toString().contains("chiave"));
+    QVERIFY(reason.value("riga").isNull());
+
+    // Warnings alone leave the status 0.
+    writeFile(dir.filePath("cartella/B.lesson"), "codifica: 1252\n\n=== passo 1\ndidascalia: Uno\nriga: 0\n"
+                                                 "lunghezza: 1\ndescrizione:\ncodice:\n| unit Uno;\n");
+    QCOMPARE(run({"check", b}, &out), 0);
+    QCOMPARE(QString::fromUtf8(out), b + ":7: passo 1: avviso: passo senza descrizione\n");
+
+    // A table's finding has no source line.
+    QCOMPARE(run({"check", "--json", faulty}, &out), 1);
+    QVERIFY(QJsonDocument::fromJson(out).object().value("risultati").toArray().at(0).toObject().value("riga_sorgente").isNull());
 }
 
 QTEST_GUILESS_MAIN(TestLessonCheck)

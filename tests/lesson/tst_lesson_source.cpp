@@ -20,6 +20,8 @@ private slots:
     void refusesUnwritableCaption_data();
     void refusesUnwritableCaption();
     void toolBuildsAndPrints();
+    void toolHelpAndVersion_data();
+    void toolHelpAndVersion();
 };
 
 namespace {
@@ -228,6 +230,47 @@ void TestLessonSource::toolBuildsAndPrints()
     usage.start(tool(), {"compila"});
     QVERIFY(usage.waitForFinished());
     QCOMPARE(usage.exitCode(), 2);
+}
+
+void TestLessonSource::toolHelpAndVersion_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("stdoutStart"); // empty: nothing on standard output
+    QTest::addColumn<bool>("usageOnStderr");
+
+    QTest::newRow("--help") << QStringList{"--help"} << 0 << "uso: parvolino-lesson COMANDO" << false;
+    QTest::newRow("-h") << QStringList{"-h"} << 0 << "uso: parvolino-lesson COMANDO" << false;
+    QTest::newRow("--version") << QStringList{"--version"} << 0 << "parvolino-lesson " PV_VERSION_TEXT "\n" << false;
+    QTest::newRow("no command") << QStringList{} << 2 << QString() << true;
+    QTest::newRow("unknown option") << QStringList{"--aiuto"} << 2 << QString() << true;
+    QTest::newRow("check without a lesson") << QStringList{"check", "--json"} << 2 << QString() << true;
+}
+
+// --help and --version print on standard output and succeed; a wrong use
+// prints the same usage on standard error with status 2.
+void TestLessonSource::toolHelpAndVersion()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, status);
+    QFETCH(QString, stdoutStart);
+    QFETCH(bool, usageOnStderr);
+    QProcess p;
+    p.start(tool(), args);
+    QVERIFY(p.waitForFinished());
+    QCOMPARE(p.exitCode(), status);
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    if (stdoutStart.isEmpty())
+        QCOMPARE(out, QString());
+    else
+        QVERIFY2(out.startsWith(stdoutStart), qPrintable(out));
+    QCOMPARE(err.startsWith("uso: parvolino-lesson"), usageOnStderr);
+    // Every command is in the usage.
+    const QString usage = out + err;
+    for (const char *command : {"build", "print", "draft", "check", "sync", "crlf"})
+        if (!usage.startsWith("parvolino-lesson "))
+            QVERIFY2(usage.contains(QStringLiteral("\n  %1 ").arg(QLatin1String(command))), command);
 }
 
 QTEST_GUILESS_MAIN(TestLessonSource)

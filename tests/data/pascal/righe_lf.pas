@@ -1,0 +1,9 @@
+program RigheLf;
+
+var
+  N: Integer;
+
+begin
+  N := 1;
+  WriteLn(N);
+end.
