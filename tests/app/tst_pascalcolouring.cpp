@@ -8,6 +8,7 @@
 #include "TColor.h"
 #include "TCustomMemo.h"
 #include "TListBox.h"
+#include "TestFonts.h"
 #include "UnitListing.h"
 
 #include <QApplication>
@@ -27,12 +28,12 @@ constexpr TokenKind ColouredKinds[] = {TokenKind::ReservedWord, TokenKind::Numbe
                                        TokenKind::Comment, TokenKind::Directive};
 
 // A font drawn without smoothing, so that every pixel of a glyph has the
-// colour it is drawn in.
+// colour it is drawn in: the one shipped with the tests, so that its glyphs
+// fit the rows whatever fonts the machine has.
 QFont crispFont()
 {
-    QFont font = QApplication::font();
-    font.setPixelSize(11);
-    font.setStyleStrategy(QFont::NoAntialias);
+    QFont font = TestFonts::font(11);
+    font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::NoAntialias));
     return font;
 }
 
@@ -80,6 +81,7 @@ class TestPascalColouring : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void cleanup();
 
     void coloursReadOnDesignedBackgrounds_data();
@@ -106,6 +108,18 @@ private:
     std::unique_ptr<ListingColouring> m_colouring;
     std::unique_ptr<TCustomMemo> m_memo;
 };
+
+void TestPascalColouring::initTestCase()
+{
+    // The rows are drawn in the shipped font, in every style the colours use.
+    for (bool bold : {false, true})
+        for (bool italic : {false, true}) {
+            QFont font = crispFont();
+            font.setBold(bold);
+            font.setItalic(italic);
+            QVERIFY2(TestFonts::isShipped(font), qPrintable(QFontInfo(font).family()));
+        }
+}
 
 void TestPascalColouring::cleanup()
 {
