@@ -19,6 +19,7 @@
 #include "PopupZoom.h"
 #include "SafeFileWriter.h"
 #include "StepAnnouncer.h"
+#include "StepCodeStart.h"
 #include "StepKeys.h"
 #include "StoreProblemReport.h"
 #include "T_VeltoRect.h"
@@ -455,8 +456,8 @@ void TForm1::bindEvents()
                          {DBMemo2, UNIT_, DBMemo1, Memo1});
     new KeyboardFocusFrame(this);
     // The code to insert and the unit listing in Pascal's colours.
-    new PascalHighlighter(DBMemo2);
-    new ListingColouring(UNIT_, this);
+    // The step's code starts in the State the listing has at its first line.
+    new StepCodeStart(Table1, UNIT_, new ListingColouring(UNIT_, this), new PascalHighlighter(DBMemo2), this);
     // Finding text in a panel or in the whole lesson, and each panel's zoom.
     new PanelSearchAndZoom(this, goTo, storeProblems);
     // The notes typed are kept with their lesson.
