@@ -37,4 +37,13 @@ PanelSearchAndZoom::PanelSearchAndZoom(TForm1 *form, GoToStep *goTo, StoreProble
     m_zoom->addPanel(form->PNL_DETTAGLI, {form->DBText1, form->DBMemo1});
     m_zoom->addPanel(form->PNL_MANUALE, {form->Memo1});
     m_zoom->OnStoreProblem = [problems](const QString &message) { problems->add(message); };
+    // Presenting scales the strip's counter and lesson name too; the strip,
+    // once cut down to its own height, grows and shrinks with them.
+    m_zoom->addStripLabel(form->PB);
+    m_zoom->addStripLabel(form->PN);
+    m_zoom->OnStripChanged = [form] {
+        form->FormResize(form);
+        if (form->FShownOnce)
+            form->setClientHeight(form->stripHeight());
+    };
 }

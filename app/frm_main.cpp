@@ -514,8 +514,25 @@ void TForm1::FormResize(QObject *)
     DBNavigator1->move(x + 90, DBNavigator1->y());
     BTNVELTO->move(x + 206, BTNVELTO->y());
     BTNEXIT->move(x + 230, BTNEXIT->y());
-    PB->move(x, PB->y());
-    PN->move(x + 90, PN->y());
+    // The lesson name stands beside the counter; when presenting makes the
+    // two too wide for the strip, they are centred, and if they still do not
+    // fit the name goes below the counter (the strip grows to hold it).
+    int left = x;
+    int nameLeft = x + PB->width() + 12;
+    int nameTop = PB->y();
+    if (nameLeft + PN->width() > Width()) {
+        const int row = PB->width() + 12 + PN->width();
+        if (row <= Width() - 6) {
+            left = (Width() - row) / 2;
+            nameLeft = left + PB->width() + 12;
+        } else {
+            left = qMax(3, (Width() - PB->width()) / 2);
+            nameLeft = qMax(3, (Width() - PN->width()) / 2);
+            nameTop = PB->y() + PB->height() + 2;
+        }
+    }
+    PB->move(left, PB->y());
+    PN->move(nameLeft, nameTop);
 }
 
 int TForm1::stripHeight() const
