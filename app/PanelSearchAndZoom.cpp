@@ -4,6 +4,7 @@
 #include "LessonSearchList.h"
 #include "PanelZoom.h"
 #include "StoreProblemReport.h"
+#include "StripRoom.h"
 #include "TDBMemo.h"
 #include "TDBText.h"
 #include "TLabel3DBorder.h"
@@ -42,8 +43,12 @@ PanelSearchAndZoom::PanelSearchAndZoom(TForm1 *form, GoToStep *goTo, StoreProble
     m_zoom->addStripLabel(form->PB);
     m_zoom->addStripLabel(form->PN);
     m_zoom->OnStripChanged = [form] {
+        const int before = form->Height();
         form->FormResize(form);
-        if (form->FShownOnce)
+        if (form->FShownOnce) {
             form->setClientHeight(form->stripHeight());
+            StripRoom::keepClear(form, {form->PNL_CODICE, form->PNL_UNIT, form->PNL_DETTAGLI, form->PNL_MANUALE},
+                                 before);
+        }
     };
 }

@@ -97,8 +97,11 @@ int PanelZoom::scaled(int size, int percent)
 }
 
 PanelZoom::PanelZoom(QWidget *window)
-    : QObject(window)
+    : QObject(window), m_window(window)
 {
+    // The presenting zoom is read as the main window first shows, so that
+    // the strip has its height before the panels are arranged below it.
+    window->installEventFilter(this);
     // Ctrl+plus also as Ctrl+= (plus without Shift on many keyboards) and on
     // the keypad.
     const Qt::KeyboardModifiers keypad = Qt::ControlModifier | Qt::KeypadModifier;
@@ -185,6 +188,8 @@ void PanelZoom::addPanel(TPanel *panel, const QList<QWidget *> &displays)
 void PanelZoom::addStripLabel(QWidget *label)
 {
     m_stripLabels << StripLabel{label, label->font(), label->size()};
+    // Its width at the zoom: the window may give it less room.
+    label->setMaximumWidth(label->width());
     if (m_presenting != DesignedPercent)
         applyStrip();
 }
@@ -235,7 +240,9 @@ void PanelZoom::applyStrip()
         else
             font.setPointSizeF(qMax(1.0, font.pointSizeF() * m_presenting / 100.0));
         l.widget->setFont(font);
-        l.widget->resize(scaled(l.size.width(), m_presenting), scaled(l.size.height(), m_presenting));
+        const QSize size(scaled(l.size.width(), m_presenting), scaled(l.size.height(), m_presenting));
+        l.widget->setMaximumWidth(size.width());
+        l.widget->resize(size);
     }
     m_applying = false;
     if (OnStripChanged)
@@ -428,6 +435,10 @@ void PanelZoom::reset()
 bool PanelZoom::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
+    case QEvent::Show:
+        if (watched == m_window && !m_presentingLoaded)
+            TApplication::dispatch([this] { loadPresenting(); });
+        break;
     case QEvent::ParentChange:
         for (Panel &p : m_panels)
             if (p.panel == watched && !p.loaded) {

@@ -33,7 +33,8 @@ class TPanel;
 // kept and multiplies with it. The strip's labels grow with their text, and
 // the window told of it (OnStripChanged) makes room for them. The presenting
 // zoom is kept in the same store ("Zoom" in the "Presentazione" section) and
-// read with the first panel's.
+// read as the main window first shows (or with the first panel's zoom, when
+// that comes first).
 class PanelZoom : public QObject
 {
     Q_OBJECT
@@ -129,6 +130,7 @@ private:
     QList<Panel> m_panels;
     QPointer<TPanel> m_lastFocused;
     bool m_applying = false;
+    QWidget *m_window;
     QList<StripLabel> m_stripLabels;
     int m_presenting = DesignedPercent;
     bool m_presentingLoaded = false;

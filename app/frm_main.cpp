@@ -514,25 +514,16 @@ void TForm1::FormResize(QObject *)
     DBNavigator1->move(x + 90, DBNavigator1->y());
     BTNVELTO->move(x + 206, BTNVELTO->y());
     BTNEXIT->move(x + 230, BTNEXIT->y());
-    // The lesson name stands beside the counter; when presenting makes the
-    // two too wide for the strip, they are centred, and if they still do not
-    // fit the name goes below the counter (the strip grows to hold it).
-    int left = x;
-    int nameLeft = x + PB->width() + 12;
-    int nameTop = PB->y();
-    if (nameLeft + PN->width() > Width()) {
-        const int row = PB->width() + 12 + PN->width();
-        if (row <= Width() - 6) {
-            left = (Width() - row) / 2;
-            nameLeft = left + PB->width() + 12;
-        } else {
-            left = qMax(3, (Width() - PB->width()) / 2);
-            nameLeft = qMax(3, (Width() - PN->width()) / 2);
-            nameTop = PB->y() + PB->height() + 2;
-        }
-    }
+    // The lesson name stands beside the counter. Presenting makes both
+    // larger (the name's largest width is then its scaled one); when the two
+    // are too wide for the strip they are centred, and the name is cut to
+    // the room left.
+    const int wanted = PN->maximumWidth() < QWIDGETSIZE_MAX ? PN->maximumWidth() : PN->width();
+    const int row = PB->width() + 12 + wanted;
+    const int left = x + row > Width() - 3 ? qMax(3, (Width() - row) / 2) : x;
+    const int nameLeft = left + PB->width() + 12;
     PB->move(left, PB->y());
-    PN->move(nameLeft, nameTop);
+    PN->setGeometry(nameLeft, PN->y(), qMax(1, qMin(wanted, Width() - 3 - nameLeft)), PN->height());
 }
 
 int TForm1::stripHeight() const

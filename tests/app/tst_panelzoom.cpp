@@ -351,6 +351,7 @@ void TestPanelZoom::presentingScalesEveryPanelAndTheStrip_data()
         << QList<int>{Qt::Key_Asterisk, Qt::Key_Asterisk} << 125 << 1024;
     QTest::newRow("double, on a whole screen's strip") << double_ << 200 << 1024;
     QTest::newRow("double, on three eighths of a screen") << double_ << 200 << 384;
+    QTest::newRow("double, on the first arrangement's strip") << double_ << 200 << 438;
     QTest::newRow("double, on a narrow strip") << double_ << 200 << 300;
     QTest::newRow("minus") << QList<int>{Qt::Key_Minus} << 90 << 1024;
     QTest::newRow("minus from underscore") << QList<int>{Qt::Key_Underscore, Qt::Key_Underscore} << 80 << 1024;
@@ -402,15 +403,20 @@ void TestPanelZoom::presentingScalesEveryPanelAndTheStrip()
     QCOMPARE(f->PB->font(), scaledFont);
     QCOMPARE(f->PN->font(), scaledFont);
     QCOMPARE(f->PB->size(), QSize(PanelZoom::scaled(counter.width(), percent), PanelZoom::scaled(counter.height(), percent)));
-    QCOMPARE(f->PN->size(), QSize(PanelZoom::scaled(name.width(), percent), PanelZoom::scaled(name.height(), percent)));
-    // Whole, apart, in the strip that holds them, with the designed margin
-    // below; side by side where the strip is wide enough.
-    QVERIFY(!f->PB->geometry().intersects(f->PN->geometry()));
+    // Side by side, apart, in the strip that holds them with the designed
+    // margin below; the name as wide as it scales to, or as the strip has
+    // room for.
+    const int wanted = PanelZoom::scaled(name.width(), percent);
+    QCOMPARE(f->PN->height(), PanelZoom::scaled(name.height(), percent));
+    if (width >= f->PB->width() + 12 + wanted + 6)
+        QCOMPARE(f->PN->width(), wanted);
+    else
+        QVERIFY(f->PN->width() > f->PB->width() / 2);
+    QCOMPARE(f->PN->y(), f->PB->y());
+    QVERIFY(f->PN->x() >= f->PB->x() + f->PB->width());
     QVERIFY(f->rect().contains(f->PN->geometry()));
     QVERIFY(f->rect().contains(f->PB->geometry()));
-    QCOMPARE(f->height() - strip, f->PN->geometry().bottom() - (f->PB->y() + name.height() - 1));
-    if (f->width() >= f->PB->width() + 12 + f->PN->width() + 6)
-        QCOMPARE(f->PN->y(), f->PB->y());
+    QCOMPARE(f->height() - strip, f->PN->height() - name.height());
 }
 
 void TestPanelZoom::presentingMultipliesThePanelsZoom()
@@ -432,22 +438,28 @@ void TestPanelZoom::presentingMultipliesThePanelsZoom()
 
 void TestPanelZoom::presentingKeptAcrossRuns()
 {
+    const QSize counter = f->PB->size();
     zoom()->setPresentingPercent(200);
     {
         TRegistry reg;
         reg.OpenKey(QStringLiteral("Software\\VP") + QCoreApplication::instance()->objectName());
         QCOMPARE(reg.ReadString(QStringLiteral("Presentazione"), QStringLiteral("Zoom")), QStringLiteral("200"));
     }
+    // Read as the main window shows, before the panels float.
     newWindows();
-    const QSize counter = f->PB->size();
-    QCOMPARE(zoom()->presentingPercent(), 100);
-    // Read with the first panel's own, when it floats.
-    f->PNL_MANUALE->Jump();
-    QVERIFY(f->PNL_MANUALE->FFloatForm);
     QCOMPARE(zoom()->presentingPercent(), 200);
     QCOMPARE(f->Memo1->font().pixelSize(), 22);
     QCOMPARE(f->DBMemo2->font().pixelSize(), 18);
     QCOMPARE(f->PB->size(), counter * 2);
+    // The panels' own, read as they float, multiply with it.
+    {
+        TRegistry reg;
+        reg.OpenKey(QStringLiteral("Software\\VP") + QCoreApplication::instance()->objectName());
+        reg.WriteString(QStringLiteral("PNL_MANUALE"), QStringLiteral("Zoom"), QStringLiteral("150"));
+    }
+    f->PNL_MANUALE->Jump();
+    QVERIFY(f->PNL_MANUALE->FFloatForm);
+    QCOMPARE(f->Memo1->font().pixelSize(), 33);
 }
 
 QTEST_MAIN(TestPanelZoom)
