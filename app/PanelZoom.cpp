@@ -97,11 +97,8 @@ int PanelZoom::scaled(int size, int percent)
 }
 
 PanelZoom::PanelZoom(QWidget *window)
-    : QObject(window), m_window(window)
+    : QObject(window)
 {
-    // The presenting zoom is read as the main window first shows, so that
-    // the strip has its height before the panels are arranged below it.
-    window->installEventFilter(this);
     // Ctrl+plus also as Ctrl+= (plus without Shift on many keyboards) and on
     // the keypad.
     const Qt::KeyboardModifiers keypad = Qt::ControlModifier | Qt::KeypadModifier;
@@ -140,22 +137,25 @@ PanelZoom::PanelZoom(QWidget *window)
 
 int PanelZoom::presentingStep(const QKeyEvent *event)
 {
-    const Qt::KeyboardModifiers mods = event->modifiers() & ~(Qt::KeypadModifier | Qt::GroupSwitchModifier);
-    if (mods != (Qt::ControlModifier | Qt::ShiftModifier))
+    // Ctrl+Alt and the zoom keys, Shift or not: plus needs Shift on an
+    // American keyboard (Ctrl+Shift+= is Ctrl+plus there, the panel's own
+    // zoom), and Shift gives * on the Italian plus key and = on its 0.
+    const Qt::KeyboardModifiers mods =
+        event->modifiers() & ~(Qt::KeypadModifier | Qt::GroupSwitchModifier | Qt::ShiftModifier);
+    if (mods != (Qt::ControlModifier | Qt::AltModifier))
         return 0;
-    // With Shift held the keys give what the layout puts above them: plus is
-    // above = on an American keyboard, * above + on an Italian one; _ above
-    // minus; ) or = above 0.
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
     switch (event->key()) {
     case Qt::Key_Plus:
     case Qt::Key_Asterisk:
         return 1;
+    case Qt::Key_Equal:
+        return shift ? 2 : 1;
     case Qt::Key_Minus:
     case Qt::Key_Underscore:
         return -1;
     case Qt::Key_0:
     case Qt::Key_ParenRight:
-    case Qt::Key_Equal:
         return 2;
     default:
         return 0;
@@ -251,10 +251,14 @@ void PanelZoom::applyStrip()
 
 void PanelZoom::loadPresenting()
 {
+    if (m_presentingLoaded)
+        return;
     m_presentingLoaded = true;
     int percent = DesignedPercent;
     try {
         TRegistry reg;
+        if (OnStoreProblem)
+            OnStoreProblem(reg.Notice());
         reg.OpenKey(keyPath());
         if (reg.ValueExists(kPresentingSection, kZoomValue))
             percent = parse(reg.ReadString(kPresentingSection, kZoomValue));
@@ -329,8 +333,7 @@ void PanelZoom::load(TPanel *panel)
     if (!p || p->panel != panel)
         return;
     p->loaded = true;
-    if (!m_presentingLoaded)
-        loadPresenting();
+    loadPresenting();
     int percent = DesignedPercent;
     try {
         TRegistry reg;
@@ -435,10 +438,6 @@ void PanelZoom::reset()
 bool PanelZoom::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
-    case QEvent::Show:
-        if (watched == m_window && !m_presentingLoaded)
-            TApplication::dispatch([this] { loadPresenting(); });
-        break;
     case QEvent::ParentChange:
         for (Panel &p : m_panels)
             if (p.panel == watched && !p.loaded) {

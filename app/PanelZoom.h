@@ -27,14 +27,13 @@ class TPanel;
 // load()), so that a damaged settings file has already been dealt with and
 // reported by the panels themselves.
 //
-// Presenting: Ctrl+Shift+plus and Ctrl+Shift+minus scale all four panels and
-// the strip's counter and lesson name together, one level at a time over the
-// same range, and Ctrl+Shift+0 brings them back; each panel's own zoom is
-// kept and multiplies with it. The strip's labels grow with their text, and
-// the window told of it (OnStripChanged) makes room for them. The presenting
-// zoom is kept in the same store ("Zoom" in the "Presentazione" section) and
-// read as the main window first shows (or with the first panel's zoom, when
-// that comes first).
+// Presenting: Ctrl+Alt+plus and Ctrl+Alt+minus scale all four panels and the
+// strip's counter and lesson name together, one level at a time over the same
+// range, and Ctrl+Alt+0 brings them back; each panel's own zoom is kept and
+// multiplies with it. The strip's labels grow with their text, and the window
+// told of it (OnStripChanged) makes room for them. The presenting zoom is kept
+// in the same store ("Zoom" in the "Presentazione" section), read by
+// loadPresenting() or with the first panel's zoom, whichever comes first.
 class PanelZoom : public QObject
 {
     Q_OBJECT
@@ -75,6 +74,9 @@ public:
 
     // The presenting zoom, over all panels and the strip's labels.
     int presentingPercent() const { return m_presenting; }
+    // Reads the kept presenting zoom and applies it; once, later calls do
+    // nothing (nor after a presenting zoom has been set).
+    void loadPresenting();
     void setPresentingPercent(int percent);
     void presentLarger();
     void presentSmaller();
@@ -123,14 +125,12 @@ private:
     void apply(Panel &panel);
     void store(const Panel &panel);
     void storePresenting();
-    void loadPresenting();
     void applyStrip();
     void fontChosen(Panel &panel, Display &display);
 
     QList<Panel> m_panels;
     QPointer<TPanel> m_lastFocused;
     bool m_applying = false;
-    QWidget *m_window;
     QList<StripLabel> m_stripLabels;
     int m_presenting = DesignedPercent;
     bool m_presentingLoaded = false;

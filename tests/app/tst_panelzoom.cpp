@@ -340,27 +340,31 @@ void TestPanelZoom::storedValues()
 
 void TestPanelZoom::presentingScalesEveryPanelAndTheStrip_data()
 {
-    // Each key is Ctrl+Shift and what Shift makes of it: plus is Shift+= on
-    // an American keyboard, * is Shift++ on an Italian one, and so on.
+    // Each key is Ctrl+Alt with the key, or with Shift and what Shift makes
+    // of it: plus is Shift+= on an American keyboard, * is Shift++ on an
+    // Italian one, and so on (a negative key is pressed with Shift).
     QTest::addColumn<QList<int>>("keys");
     QTest::addColumn<int>("percent");
     QTest::addColumn<int>("width"); // of the main window
     const QList<int> double_(5, Qt::Key_Plus);
     QTest::newRow("plus") << QList<int>{Qt::Key_Plus} << 110 << 1024;
-    QTest::newRow("plus twice from the Italian plus key")
-        << QList<int>{Qt::Key_Asterisk, Qt::Key_Asterisk} << 125 << 1024;
+    QTest::newRow("plus from the American = key") << QList<int>{Qt::Key_Equal, -Qt::Key_Plus} << 125 << 1024;
+    QTest::newRow("plus twice from the Italian plus key with Shift")
+        << QList<int>{-Qt::Key_Asterisk, -Qt::Key_Asterisk} << 125 << 1024;
     QTest::newRow("double, on a whole screen's strip") << double_ << 200 << 1024;
     QTest::newRow("double, on three eighths of a screen") << double_ << 200 << 384;
     QTest::newRow("double, on the first arrangement's strip") << double_ << 200 << 438;
     QTest::newRow("double, on a narrow strip") << double_ << 200 << 300;
     QTest::newRow("minus") << QList<int>{Qt::Key_Minus} << 90 << 1024;
-    QTest::newRow("minus from underscore") << QList<int>{Qt::Key_Underscore, Qt::Key_Underscore} << 80 << 1024;
+    QTest::newRow("minus from underscore") << QList<int>{-Qt::Key_Underscore, -Qt::Key_Underscore} << 80 << 1024;
     QTest::newRow("back with 0") << QList<int>{Qt::Key_Plus, Qt::Key_Plus, Qt::Key_0} << 100 << 1024;
-    QTest::newRow("back with Shift+0 American") << QList<int>{Qt::Key_Plus, Qt::Key_ParenRight} << 100 << 1024;
-    QTest::newRow("back with Shift+0 Italian") << QList<int>{Qt::Key_Minus, Qt::Key_Equal} << 100 << 1024;
+    QTest::newRow("back with Shift+0 American") << QList<int>{Qt::Key_Plus, -Qt::Key_ParenRight} << 100 << 1024;
+    QTest::newRow("back with Shift+0 Italian") << QList<int>{Qt::Key_Minus, -Qt::Key_Equal} << 100 << 1024;
+    // Ctrl+plus alone (key 0 here) is the panel's own zoom, not presenting.
+    QTest::newRow("Ctrl+plus is not presenting") << QList<int>{0} << 100 << 1024;
 }
 
-// Ctrl+Shift+plus and minus scale the text of all four panels and the strip's
+// Ctrl+Alt+plus and minus scale the text of all four panels and the strip's
 // counter and lesson name at once, wherever the focus is, and leave each
 // panel's own zoom as it was; the strip grows to hold its labels.
 void TestPanelZoom::presentingScalesEveryPanelAndTheStrip()
@@ -385,16 +389,27 @@ void TestPanelZoom::presentingScalesEveryPanelAndTheStrip()
 
     f->DBMemo1->setFocus();
     QTRY_VERIFY(f->DBMemo1->hasFocus());
-    for (int key : keys)
-        QTest::keyClick(f->DBMemo1, Qt::Key(key), Qt::ControlModifier | Qt::ShiftModifier);
+    for (int key : keys) {
+        if (key == 0)
+            QTest::keyClick(f->DBMemo1, Qt::Key_Plus, Qt::ControlModifier);
+        else if (key < 0)
+            QTest::keyClick(f->DBMemo1, Qt::Key(-key), Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+        else
+            QTest::keyClick(f->DBMemo1, Qt::Key(key), Qt::ControlModifier | Qt::AltModifier);
+    }
 
     QCOMPARE(zoom()->presentingPercent(), percent);
+    const bool ownZoom = keys == QList<int>{0};
     for (const Shown &d : displays) {
-        QCOMPARE(d.widget->font().pixelSize(), PanelZoom::scaled(d.pixels, percent));
-        // The panels' own zoom stays.
-        QCOMPARE(zoom()->percent(qobject_cast<TPanel *>(d.widget->parentWidget())), 100);
+        TPanel *panel = qobject_cast<TPanel *>(d.widget->parentWidget());
+        const int own = ownZoom && d.widget == f->DBMemo1 ? 110 : 100;
+        QCOMPARE(d.widget->font().pixelSize(), PanelZoom::scaled(d.pixels, percent * own / 100));
+        // The panels' own zoom stays, but for Ctrl+plus's own panel.
+        QCOMPARE(zoom()->percent(panel), own);
     }
     QCOMPARE(f->UNIT_->ItemHeight(), PanelZoom::scaled(13, percent));
+    if (ownZoom)
+        return;
     QFont scaledFont = counterFont;
     if (counterFont.pixelSize() > 0)
         scaledFont.setPixelSize(PanelZoom::scaled(counterFont.pixelSize(), percent));
@@ -445,7 +460,8 @@ void TestPanelZoom::presentingKeptAcrossRuns()
         reg.OpenKey(QStringLiteral("Software\\VP") + QCoreApplication::instance()->objectName());
         QCOMPARE(reg.ReadString(QStringLiteral("Presentazione"), QStringLiteral("Zoom")), QStringLiteral("200"));
     }
-    // Read as the main window shows, before the panels float.
+    // Read as the main window is cut down to its strip, before the panels
+    // float.
     newWindows();
     QCOMPARE(zoom()->presentingPercent(), 200);
     QCOMPARE(f->Memo1->font().pixelSize(), 22);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The real viewer on a virtual X server with openbox, driven with real keys:
-# presenting (Ctrl+Shift+plus, Ctrl+Shift+minus, Ctrl+Shift+0) scales the four
+# presenting (Ctrl+Alt+plus, Ctrl+Alt+minus, Ctrl+Alt+0) scales the four
 # panels and the strip's counter and lesson name together, on an American and
 # on an Italian keyboard layout, and is kept across runs.
 # Usage: e2e_presenting.sh PARVOLINO SOURCE_DIR

@@ -1,9 +1,10 @@
 """Presenting in the real viewer, with real keys, on a bundled lesson:
-Ctrl+Shift+plus scales every panel's text and the strip's counter and lesson
-name at once (not the focused panel alone, which Ctrl+plus does), the strip
-grows to hold its labels whole, Ctrl+Shift+minus and Ctrl+Shift+0 step down and
-back, on an American and an Italian keyboard layout (where Shift gives * and =
-on the plus and 0 keys); the presenting zoom is kept for the next run."""
+Ctrl+Alt+plus scales every panel's text and the strip's counter and lesson
+name at once (not the focused panel alone, which Ctrl+plus does, also when
+plus needs Shift), the strip grows to hold its labels whole and the panels
+below it keep clear of them, Ctrl+Alt+minus and Ctrl+Alt+0 step down and
+back, on an American and an Italian keyboard layout; the presenting zoom is
+kept for the next run."""
 import os
 import re
 import subprocess
@@ -125,8 +126,8 @@ try:
     designed_counter = ax.extents(counter(app))
     check("the listing takes the focus", focus(listing))
 
-    ax.key(*["ctrl+shift+plus"] * 5)
-    check("Ctrl+Shift+plus five times: 200%, kept",
+    ax.key(*["ctrl+alt+plus"] * 5)
+    check("Ctrl+Alt+plus five times: 200%, kept",
           comes_true(lambda: kept("Presentazione") == "200"), kept("Presentazione"))
     check("the listing's own zoom stays (Ctrl+plus did not also act)", kept("PNL_UNIT") is None, kept("PNL_UNIT"))
     check("the counter is twice as tall",
@@ -137,26 +138,32 @@ try:
           (strip(app), [(n.name, ax.extents(n)) for n in ax.find_all(app, role="label", showing=True)][:2]))
     print("screenshot:", ax.screenshot(os.path.join(shots, "presenting-200.png")))
 
-    ax.key("ctrl+shift+minus")
-    check("Ctrl+Shift+minus: 175%", comes_true(lambda: kept("Presentazione") == "175"), kept("Presentazione"))
-    ax.key("ctrl+shift+0")
-    check("Ctrl+Shift+0: the designed size", comes_true(lambda: kept("Presentazione") == "100"),
+    ax.key("ctrl+alt+minus")
+    check("Ctrl+Alt+minus: 175%", comes_true(lambda: kept("Presentazione") == "175"), kept("Presentazione"))
+    ax.key("ctrl+alt+0")
+    check("Ctrl+Alt+0: the designed size", comes_true(lambda: kept("Presentazione") == "100"),
           kept("Presentazione"))
     check("the strip is back to its designed height", comes_true(lambda: strip(app)[3] == designed[3]),
           (strip(app), designed))
+    # Ctrl+plus (Ctrl+Shift+= on this keyboard) is the listing's own zoom.
+    ax.key("ctrl+plus")
+    check("Ctrl+plus zooms the listing alone", comes_true(lambda: kept("PNL_UNIT") == "110"), kept("PNL_UNIT"))
+    check("Ctrl+plus leaves presenting alone", kept("Presentazione") == "100", kept("Presentazione"))
+    ax.key("ctrl+0")
+    check("Ctrl+0: the listing's designed size", comes_true(lambda: kept("PNL_UNIT") == "100"), kept("PNL_UNIT"))
 
     # The Italian layout: Shift on the plus key gives *, on 0 gives =.
     subprocess.run(["setxkbmap", "it"], check=True)
     check("the listing takes the focus again", focus(listing))
-    ax.key("ctrl+shift+plus", "ctrl+shift+plus")
-    check("Italian keyboard, Ctrl+Shift+plus twice: 125%",
+    ax.key("ctrl+alt+plus", "ctrl+alt+plus")
+    check("Italian keyboard, Ctrl+Alt+plus twice: 125%",
           comes_true(lambda: kept("Presentazione") == "125"), kept("Presentazione"))
-    ax.key("ctrl+shift+0")
-    check("Italian keyboard, Ctrl+Shift+0: the designed size",
+    ax.key("ctrl+alt+0")
+    check("Italian keyboard, Ctrl+Alt+0: the designed size",
           comes_true(lambda: kept("Presentazione") == "100"), kept("Presentazione"))
-    ax.key(*["ctrl+shift+plus"] * 5)
+    ax.key(*["ctrl+alt+plus"] * 5)
     check("Italian keyboard, 200% again", comes_true(lambda: kept("Presentazione") == "200"), kept("Presentazione"))
-    check("the listing's own zoom still stays", kept("PNL_UNIT") is None, kept("PNL_UNIT"))
+    check("the listing's own zoom still stays", kept("PNL_UNIT") == "100", kept("PNL_UNIT"))
     proc.terminate()
     check("the program ends in order", ended(proc) == 0)
 
