@@ -128,8 +128,14 @@ int TestVeltoPanelJump::topLevelForms() const
 
 QString TestVeltoPanelJump::stored(const QString &name) const
 {
-    QSettings raw(m_file, QSettings::IniFormat);
-    return raw.value(name).toString();
+    // Read afresh each time: QSettings keeps a file it has read in a cache
+    // of the process, and takes a file made anew within the same moment, of
+    // the same size, for the one it has (one test's "0" for the next one's
+    // "1").
+    TRegistry reg(m_file);
+    const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));
+    reg.OpenKey(name.left(slash));
+    return reg.ReadString(QString(), name.mid(slash + 1));
 }
 
 void TestVeltoPanelJump::jumpMovesIntoFloatingWindow()
