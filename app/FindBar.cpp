@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextDocument>
 #include <QToolButton>
 
@@ -298,7 +299,7 @@ void FindBar::showCurrent()
     const FindMatches::Match *m = m_matches.current();
     if (d && m) {
         if (d->list) {
-            d->list->ensureVisible(m->row);
+            showInContext(d->list, m->row);
         } else {
             QTextCursor cursor(d->memo->document());
             cursor.setPosition(m->start);
@@ -307,6 +308,20 @@ void FindBar::showCurrent()
         }
     }
     showMarks();
+}
+
+void FindBar::showInContext(TListBox *list, int row)
+{
+    // The match with a few lines around it, so that it is read where it
+    // stands; the listing moves the least that shows them.
+    QScrollBar *bar = list->verticalScrollBar();
+    const int visible = qMax(1, list->viewport()->height() / qMax(1, list->ItemHeight()));
+    const int context = qMin(ContextLines, (visible - 1) / 2);
+    const int top = bar->value();
+    if (row - context < top)
+        bar->setValue(row - context);
+    else if (row + context > top + visible - 1)
+        bar->setValue(row + context - visible + 1);
 }
 
 void FindBar::showMarks()

@@ -56,6 +56,10 @@ public:
     QLabel *counter() const { return m_counter; }
     QToolButton *wholeLessonButton() const { return m_wholeLesson; }
 
+    // Lines of the listing shown above and below the current match, as far
+    // as the panel has room for them.
+    static constexpr int ContextLines = 3;
+
     // Asked for by "Tutta la lezione", with the text in the bar.
     std::function<void(const QString &)> OnWholeLesson;
 
@@ -80,6 +84,7 @@ private:
     void searchAgain();
     void refresh(bool go);
     void showCurrent();
+    void showInContext(TListBox *list, int row);
     void showMarks();
     void clearMarks();
     void fitWidth();

@@ -15,7 +15,9 @@ class TForm1;
 // (Ctrl+Shift+F, or "Tutta la lezione" in the bar), whose chosen hit goes to
 // its step through the go-to-step list and opens the find bar on the code or
 // description it was found in; and each panel's zoom (Ctrl+plus, Ctrl+minus,
-// Ctrl+0, Ctrl+wheel), whose settings-store problems join the panels' report.
+// Ctrl+0, Ctrl+wheel) and the presenting zoom over all of them and the strip's
+// labels (Ctrl+Alt+plus, Ctrl+Alt+minus, Ctrl+Alt+0), whose settings-store
+// problems join the panels' report.
 class PanelSearchAndZoom : public QObject
 {
     Q_OBJECT
@@ -26,7 +28,12 @@ public:
     LessonSearchList *lessonSearch() const { return m_lessonSearch; }
     PanelZoom *zoom() const { return m_zoom; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    TForm1 *m_form;
+    bool m_presentingRead = false;
     FindBar *m_findBar;
     LessonSearchList *m_lessonSearch;
     PanelZoom *m_zoom;

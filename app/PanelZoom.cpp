@@ -26,6 +26,36 @@ QString keyPath()
 }
 
 const QString kZoomValue = QStringLiteral("Zoom");
+// The section of the presenting zoom, beside the panels' own.
+const QString kPresentingSection = QStringLiteral("Presentazione");
+
+// Hands the application's key events to a test before any shortcut sees them.
+class KeyWatcher : public QObject
+{
+public:
+    KeyWatcher(QObject *parent, std::function<bool(QKeyEvent *, bool)> handle)
+        : QObject(parent), m_handle(std::move(handle))
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // The override comes first, to any shortcut: taken, it keeps the
+        // key from the shortcuts (Ctrl+Shift+= is also Ctrl++ to them) and
+        // the key press itself follows.
+        if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)
+            if (m_handle(static_cast<QKeyEvent *>(event), event->type() == QEvent::KeyPress)) {
+                event->accept();
+                return true;
+            }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<bool(QKeyEvent *, bool)> m_handle;
+};
 
 QAction *addKeys(QWidget *window, const char *name, const QList<QKeySequence> &keys)
 {
@@ -86,6 +116,50 @@ PanelZoom::PanelZoom(QWidget *window)
         if (Panel *p = find(now))
             m_lastFocused = p->panel;
     });
+    // The presenting keys, in every window of the program. A key held down
+    // steps once per repeat, as the panel keys do.
+    new KeyWatcher(this, [this](QKeyEvent *key, bool press) {
+        const int step = presentingStep(key);
+        if (step == 0)
+            return false;
+        if (press)
+            TApplication::dispatch([this, step] {
+                if (step > 1)
+                    presentReset();
+                else if (step > 0)
+                    presentLarger();
+                else
+                    presentSmaller();
+            });
+        return true;
+    });
+}
+
+int PanelZoom::presentingStep(const QKeyEvent *event)
+{
+    // Ctrl+Alt and the zoom keys, Shift or not: plus needs Shift on an
+    // American keyboard (Ctrl+Shift+= is Ctrl+plus there, the panel's own
+    // zoom), and Shift gives * on the Italian plus key and = on its 0.
+    const Qt::KeyboardModifiers mods =
+        event->modifiers() & ~(Qt::KeypadModifier | Qt::GroupSwitchModifier | Qt::ShiftModifier);
+    if (mods != (Qt::ControlModifier | Qt::AltModifier))
+        return 0;
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    switch (event->key()) {
+    case Qt::Key_Plus:
+    case Qt::Key_Asterisk:
+        return 1;
+    case Qt::Key_Equal:
+        return shift ? 2 : 1;
+    case Qt::Key_Minus:
+    case Qt::Key_Underscore:
+        return -1;
+    case Qt::Key_0:
+    case Qt::Key_ParenRight:
+        return 2;
+    default:
+        return 0;
+    }
 }
 
 void PanelZoom::addPanel(TPanel *panel, const QList<QWidget *> &displays)
@@ -109,6 +183,111 @@ void PanelZoom::addPanel(TPanel *panel, const QList<QWidget *> &displays)
     // used the settings store, and said what was wrong with it.
     panel->installEventFilter(this);
     m_panels << p;
+}
+
+void PanelZoom::addStripLabel(QWidget *label)
+{
+    m_stripLabels << StripLabel{label, label->font(), label->size()};
+    // Its width at the zoom: the window may give it less room.
+    label->setMaximumWidth(label->width());
+    if (m_presenting != DesignedPercent)
+        applyStrip();
+}
+
+int PanelZoom::shownPercent(const TPanel *panel) const
+{
+    return int(std::lround(double(percent(panel)) * m_presenting / 100.0));
+}
+
+void PanelZoom::setPresentingPercent(int percent)
+{
+    // A zoom chosen before the kept one was read replaces it.
+    m_presentingLoaded = true;
+    percent = qBound(MinPercent, percent, MaxPercent);
+    if (percent == m_presenting)
+        return;
+    m_presenting = percent;
+    for (Panel &p : m_panels)
+        apply(p);
+    applyStrip();
+    storePresenting();
+}
+
+void PanelZoom::presentLarger()
+{
+    setPresentingPercent(larger(m_presenting));
+}
+
+void PanelZoom::presentSmaller()
+{
+    setPresentingPercent(smaller(m_presenting));
+}
+
+void PanelZoom::presentReset()
+{
+    setPresentingPercent(DesignedPercent);
+}
+
+void PanelZoom::applyStrip()
+{
+    m_applying = true;
+    for (const StripLabel &l : m_stripLabels) {
+        if (!l.widget)
+            continue;
+        QFont font = l.font;
+        if (font.pixelSize() > 0)
+            font.setPixelSize(scaled(font.pixelSize(), m_presenting));
+        else
+            font.setPointSizeF(qMax(1.0, font.pointSizeF() * m_presenting / 100.0));
+        l.widget->setFont(font);
+        const QSize size(scaled(l.size.width(), m_presenting), scaled(l.size.height(), m_presenting));
+        l.widget->setMaximumWidth(size.width());
+        l.widget->resize(size);
+    }
+    m_applying = false;
+    if (OnStripChanged)
+        OnStripChanged();
+}
+
+void PanelZoom::loadPresenting()
+{
+    if (m_presentingLoaded)
+        return;
+    m_presentingLoaded = true;
+    int percent = DesignedPercent;
+    try {
+        TRegistry reg;
+        if (OnStoreProblem)
+            OnStoreProblem(reg.Notice());
+        reg.OpenKey(keyPath());
+        if (reg.ValueExists(kPresentingSection, kZoomValue))
+            percent = parse(reg.ReadString(kPresentingSection, kZoomValue));
+    } catch (const ERegistryException &e) {
+        if (OnStoreProblem)
+            OnStoreProblem(e.message());
+    }
+    if (percent == m_presenting)
+        return;
+    m_presenting = percent;
+    for (Panel &p : m_panels)
+        apply(p);
+    applyStrip();
+}
+
+void PanelZoom::storePresenting()
+{
+    try {
+        TRegistry reg;
+        if (OnStoreProblem)
+            OnStoreProblem(reg.Notice());
+        reg.OpenKey(keyPath());
+        reg.WriteString(kPresentingSection, kZoomValue, QString::number(m_presenting));
+    } catch (const ERegistryException &e) {
+        if (OnStoreProblem)
+            OnStoreProblem(e.message()
+                           + QStringLiteral(".\nIl programma continua: la dimensione del testo dei pannelli resta "
+                                            "in memoria, ma non sarà salvata."));
+    }
 }
 
 PanelZoom::Panel *PanelZoom::find(const QObject *object)
@@ -154,6 +333,7 @@ void PanelZoom::load(TPanel *panel)
     if (!p || p->panel != panel)
         return;
     p->loaded = true;
+    loadPresenting();
     int percent = DesignedPercent;
     try {
         TRegistry reg;
@@ -194,19 +374,20 @@ void PanelZoom::store(const Panel &panel)
 void PanelZoom::apply(Panel &panel)
 {
     m_applying = true;
+    const int shown = shownPercent(panel.panel);
     for (Display &d : panel.displays) {
         QWidget *w = d.widget;
         if (!w)
             continue;
         QFont font = d.font;
-        const double size = d.size * panel.percent / 100.0;
+        const double size = d.size * shown / 100.0;
         if (d.pixels)
             font.setPixelSize(qMax(1, int(std::lround(size))));
         else
             font.setPointSizeF(qMax(1.0, size));
         w->setFont(font);
         if (auto *list = qobject_cast<TListBox *>(w); list && d.itemHeight > 0)
-            list->setItemHeight(scaled(d.itemHeight, panel.percent));
+            list->setItemHeight(scaled(d.itemHeight, shown));
         // A caption that wraps its words takes the height its text needs.
         if (auto *label = qobject_cast<QLabel *>(w); label && label->wordWrap() && label->width() > 0) {
             const int h = label->text().isEmpty() ? label->fontMetrics().height() + 2
@@ -226,7 +407,7 @@ void PanelZoom::fontChosen(Panel &panel, Display &display)
     const QFont chosen = display.widget->font();
     display.font = chosen;
     display.pixels = chosen.pixelSize() > 0;
-    display.size = (display.pixels ? chosen.pixelSize() : chosen.pointSizeF()) * 100.0 / panel.percent;
+    display.size = (display.pixels ? chosen.pixelSize() : chosen.pointSizeF()) * 100.0 / shownPercent(panel.panel);
 }
 
 TPanel *PanelZoom::focusedPanel() const

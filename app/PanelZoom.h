@@ -4,9 +4,11 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSize>
 
 #include <functional>
 
+class QKeyEvent;
 class QWidget;
 class TPanel;
 
@@ -24,6 +26,14 @@ class TPanel;
 // change and read when the panel first floats out of the main window (or by
 // load()), so that a damaged settings file has already been dealt with and
 // reported by the panels themselves.
+//
+// Presenting: Ctrl+Alt+plus and Ctrl+Alt+minus scale all four panels and the
+// strip's counter and lesson name together, one level at a time over the same
+// range, and Ctrl+Alt+0 brings them back; each panel's own zoom is kept and
+// multiplies with it. The strip's labels grow with their text, and the window
+// told of it (OnStripChanged) makes room for them. The presenting zoom is kept
+// in the same store ("Zoom" in the "Presentazione" section), read by
+// loadPresenting() or with the first panel's zoom, whichever comes first.
 class PanelZoom : public QObject
 {
     Q_OBJECT
@@ -46,6 +56,9 @@ public:
     // A panel and the displays whose text scales with it, at their designed
     // fonts (and, for the listing, row height).
     void addPanel(TPanel *panel, const QList<QWidget *> &displays);
+    // A label of the main window's strip, at its designed font and size,
+    // that scales with the presenting zoom.
+    void addStripLabel(QWidget *label);
 
     int percent(const TPanel *panel) const;
     // Sets and keeps the panel's zoom (brought within the bounds).
@@ -59,6 +72,20 @@ public:
     void zoomOut();
     void reset();
 
+    // The presenting zoom, over all panels and the strip's labels.
+    int presentingPercent() const { return m_presenting; }
+    // Reads the kept presenting zoom and applies it; once, later calls do
+    // nothing (nor after a presenting zoom has been set).
+    void loadPresenting();
+    void setPresentingPercent(int percent);
+    void presentLarger();
+    void presentSmaller();
+    void presentReset();
+    // The zoom a panel's text is shown at: its own and the presenting one.
+    int shownPercent(const TPanel *panel) const;
+
+    // Told when the strip's labels have changed size.
+    std::function<void()> OnStripChanged;
     // Told when the settings store cannot be read or written.
     std::function<void(const QString &)> OnStoreProblem;
 
@@ -83,13 +110,28 @@ private:
         int wheel = 0; // wheel turn not yet used, in eighths of a degree
     };
 
+    struct StripLabel
+    {
+        QPointer<QWidget> widget;
+        QFont font;
+        QSize size;
+    };
+
+    // The presenting keys, whatever the keyboard's layout makes of Shift.
+    static int presentingStep(const QKeyEvent *event);
+
     Panel *find(const QObject *object);
     const Panel *find(const QObject *object) const;
     void apply(Panel &panel);
     void store(const Panel &panel);
+    void storePresenting();
+    void applyStrip();
     void fontChosen(Panel &panel, Display &display);
 
     QList<Panel> m_panels;
     QPointer<TPanel> m_lastFocused;
     bool m_applying = false;
+    QList<StripLabel> m_stripLabels;
+    int m_presenting = DesignedPercent;
+    bool m_presentingLoaded = false;
 };

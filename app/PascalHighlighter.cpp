@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QPlainTextEdit>
+#include <QTextBlock>
 
 PascalHighlighter::PascalHighlighter(QPlainTextEdit *memo)
     : QSyntaxHighlighter(memo), m_memo(memo),
@@ -13,11 +14,21 @@ PascalHighlighter::PascalHighlighter(QPlainTextEdit *memo)
 
 void PascalHighlighter::highlightBlock(const QString &text)
 {
-    PascalLexer::State state = PascalLexer::State::fromInt(previousBlockState());
+    PascalLexer::State state = currentBlock().previous().isValid()
+                                   ? PascalLexer::State::fromInt(previousBlockState())
+                                   : m_startState;
     const QList<PascalLexer::Token> tokens = PascalLexer::lexLine(text, state);
     for (const QTextLayout::FormatRange &range : m_colours.ranges(tokens))
         setFormat(range.start, range.length, range.format);
     setCurrentBlockState(state.toInt());
+}
+
+void PascalHighlighter::setStartState(PascalLexer::State state)
+{
+    if (state == m_startState)
+        return;
+    m_startState = state;
+    rehighlight();
 }
 
 bool PascalHighlighter::eventFilter(QObject *watched, QEvent *event)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PascalColours.h"
+#include "PascalLexer.h"
 
 #include <QSyntaxHighlighter>
 
@@ -14,6 +15,10 @@ class QPlainTextEdit;
 // palette changes, as it does with each step's colour scheme, the memo is
 // re-coloured if the other set reads better. A selection keeps the memo's
 // own selection colours.
+//
+// The first line is lexed from the start State set (State() unless another
+// is set): a step's code may begin inside a comment that an earlier step's
+// code opened.
 class PascalHighlighter : public QSyntaxHighlighter
 {
     Q_OBJECT
@@ -21,6 +26,10 @@ public:
     explicit PascalHighlighter(QPlainTextEdit *memo);
 
     const PascalColours &colours() const { return m_colours; }
+
+    // The State the memo's first line starts in; a new one re-colours it.
+    PascalLexer::State startState() const { return m_startState; }
+    void setStartState(PascalLexer::State state);
 
 protected:
     void highlightBlock(const QString &text) override;
@@ -31,4 +40,5 @@ private:
 
     QPlainTextEdit *m_memo;
     PascalColours m_colours;
+    PascalLexer::State m_startState;
 };

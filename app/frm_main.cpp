@@ -20,6 +20,7 @@
 #include "PopupZoom.h"
 #include "SafeFileWriter.h"
 #include "StepAnnouncer.h"
+#include "StepCodeStart.h"
 #include "StepKeys.h"
 #include "StoreProblemReport.h"
 #include "T_VeltoRect.h"
@@ -462,8 +463,8 @@ void TForm1::bindEvents()
                          {DBMemo2, UNIT_, DBMemo1, Memo1});
     new KeyboardFocusFrame(this);
     // The code to insert and the unit listing in Pascal's colours.
-    new PascalHighlighter(DBMemo2);
-    new ListingColouring(UNIT_, this);
+    // The step's code starts in the State the listing has at its first line.
+    new StepCodeStart(Table1, UNIT_, new ListingColouring(UNIT_, this), new PascalHighlighter(DBMemo2), this);
     // Finding text in a panel or in the whole lesson, and each panel's zoom.
     new PanelSearchAndZoom(this, goTo, storeProblems);
     // The notes typed are kept with their lesson.
@@ -521,8 +522,16 @@ void TForm1::FormResize(QObject *)
     DBNavigator1->move(x + 90, DBNavigator1->y());
     BTNVELTO->move(x + 206, BTNVELTO->y());
     BTNEXIT->move(x + 230, BTNEXIT->y());
-    PB->move(x, PB->y());
-    PN->move(x + 90, PN->y());
+    // The lesson name stands beside the counter. Presenting makes both
+    // larger (the name's largest width is then its scaled one); when the two
+    // are too wide for the strip they are centred, and the name is cut to
+    // the room left.
+    const int wanted = PN->maximumWidth() < QWIDGETSIZE_MAX ? PN->maximumWidth() : PN->width();
+    const int row = PB->width() + 12 + wanted;
+    const int left = x + row > Width() - 3 ? qMax(3, (Width() - row) / 2) : x;
+    const int nameLeft = left + PB->width() + 12;
+    PB->move(left, PB->y());
+    PN->setGeometry(nameLeft, PN->y(), qMax(1, qMin(wanted, Width() - 3 - nameLeft)), PN->height());
 }
 
 int TForm1::stripHeight() const

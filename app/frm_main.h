@@ -132,6 +132,9 @@ public:
     void UpdateEditCommands(QObject *Sender);
 
     void ArrangePanels(unsigned Arrangement);
+    // The height of the strip the main window is cut down to: its labels and
+    // a margin below them.
+    int stripHeight() const;
     void PlacePanel(TVeltoPanel *Panel, int ALeft, int ATop, int AWidth, int AHeight);
 
 protected:
@@ -152,7 +155,6 @@ private:
     // The exit command's work once it may go ahead.
     void Leave();
     void SaveNotes(const QString &fileName);
-    int stripHeight() const;
 
     void buildStrip();
     void buildPanels();

@@ -1,13 +1,42 @@
 #include "ListBoxDelegate.h"
 
+#include "ListBoxMarks.h"
 #include "ListBoxRowFormats.h"
 
 #include <QPainter>
 #include <QStyleOptionViewItem>
+#include <QTextLayout>
+
+namespace {
+
+// text laid out on one line, never wrapped, in formats.
+void layOut(QTextLayout &layout, const QList<QTextLayout::FormatRange> &formats, int width)
+{
+    QTextOption textOption;
+    textOption.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(textOption);
+    layout.setFormats(formats);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(width);
+    layout.endLayout();
+}
+
+} // namespace
 
 ListBoxDelegate::ListBoxDelegate(QObject *parent)
     : QAbstractItemDelegate(parent)
 {
+}
+
+QColor ListBoxDelegate::markColour()
+{
+    return QColor(255, 255, 0);
+}
+
+QColor ListBoxDelegate::currentMarkColour()
+{
+    return QColor(255, 140, 0);
 }
 
 void ListBoxDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
@@ -26,27 +55,52 @@ void ListBoxDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
                                                                              : index.data(Qt::DisplayRole).toString();
     if (!text.isEmpty()) {
         const QFontMetrics &metrics = option.fontMetrics;
+        const int left = option.rect.left() + TextIndent;
         const int baseline = option.rect.top() + (option.rect.height() - metrics.height()) / 2 + metrics.ascent();
         painter->setPen(option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
         painter->setFont(option.font);
         QList<QTextLayout::FormatRange> formats;
         if (m_rowFormats && !selected)
             formats = m_rowFormats->rowFormats(index.row(), text, option.palette.color(group, QPalette::Base));
-        if (formats.isEmpty()) {
-            painter->drawText(QPoint(option.rect.left() + TextIndent, baseline), text);
+        // Only the marks on the text drawn: one beyond it is not on screen.
+        QList<ListBoxMarks::Mark> marks;
+        if (m_marks)
+            for (const ListBoxMarks::Mark &m : m_marks->marks(index.row()))
+                if (m.start < text.size() && m.length > 0)
+                    marks << m;
+        if (formats.isEmpty() && marks.isEmpty()) {
+            painter->drawText(QPoint(left, baseline), text);
         } else {
-            // One line, never wrapped, its baseline where the plain text's is;
-            // what is not formatted keeps the pen's colour.
+            // One line, its baseline where the plain text's is; what is not
+            // formatted keeps the pen's colour.
             QTextLayout layout(text, option.font, painter->device());
-            QTextOption textOption;
-            textOption.setWrapMode(QTextOption::NoWrap);
-            layout.setTextOption(textOption);
-            layout.setFormats(formats);
-            layout.beginLayout();
-            QTextLine line = layout.createLine();
-            line.setLineWidth(option.rect.width());
-            layout.endLayout();
-            layout.draw(painter, QPointF(option.rect.left() + TextIndent, baseline - line.ascent()));
+            layOut(layout, formats, option.rect.width());
+            const QTextLine line = layout.lineAt(0);
+            const QPointF origin(left, baseline - line.ascent());
+            layout.draw(painter, origin);
+            if (!marks.isEmpty()) {
+                // The marked characters again, black: the same text in the
+                // same fonts gives the same glyphs in the same places.
+                QList<QTextLayout::FormatRange> black = formats;
+                for (QTextLayout::FormatRange &f : black)
+                    f.format.setForeground(Qt::black);
+                QTextLayout marked(text, option.font, painter->device());
+                layOut(marked, black, option.rect.width());
+                painter->save();
+                painter->setPen(Qt::black);
+                for (const ListBoxMarks::Mark &m : marks) {
+                    const int end = int(qMin<qsizetype>(m.start + m.length, text.size()));
+                    const int x = left + qRound(line.cursorToX(m.start));
+                    if (x > option.rect.right())
+                        break;
+                    const int right = left + qRound(line.cursorToX(end));
+                    const QRect area(x, option.rect.top(), qMax(1, right - x), option.rect.height());
+                    painter->setClipRect(area.intersected(option.rect));
+                    painter->fillRect(area, m.current ? currentMarkColour() : markColour());
+                    marked.draw(painter, origin);
+                }
+                painter->restore();
+            }
         }
     }
 

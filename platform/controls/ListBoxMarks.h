@@ -2,14 +2,11 @@
 
 #include <QList>
 
-class QPainter;
-class QStyleOptionViewItem;
-
 // Stretches of a TListBox's rows to be marked, such as the places where a
 // searched text was found. The list box asks for the marks of each row it
-// draws, and only of those, and paints them over the row's text: the marked
-// characters stand out on a bright ground, the current one on a stronger
-// one, on any row, selected or not.
+// draws, and only of those, and its delegate (ListBoxDelegate) draws them
+// with the row's text: the marked characters stand out on a bright ground,
+// the current one on a stronger one, on any row, selected or not.
 class ListBoxMarks
 {
 public:
@@ -25,8 +22,4 @@ public:
 
     // The row's marks, in the order of their characters.
     virtual QList<Mark> marks(int row) const = 0;
-
-    // Paints row's marks over the row that option describes (its rectangle,
-    // font and the text drawn, which may be a start of the item's text).
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, int row) const;
 };

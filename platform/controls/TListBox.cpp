@@ -2,7 +2,6 @@
 
 #include "EListError.h"
 #include "ListBoxDelegate.h"
-#include "ListBoxMarks.h"
 #include "ListBoxModel.h"
 
 #include <QItemSelectionModel>
@@ -417,14 +416,13 @@ void TListBox::paintEvent(QPaintEvent *event)
         if (focused && index == current)
             option.state |= QStyle::State_HasFocus;
         itemDelegate()->paint(&painter, option, index);
-        if (m_marks)
-            m_marks->paint(&painter, option, row);
     }
 }
 
 void TListBox::setMarks(const ListBoxMarks *marks)
 {
-    m_marks = marks;
+    if (auto *delegate = qobject_cast<ListBoxDelegate *>(itemDelegate()))
+        delegate->setMarks(marks);
     viewport()->update();
 }
 

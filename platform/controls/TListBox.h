@@ -136,5 +136,4 @@ private:
     QColor m_color;
     QColor m_fontColor;
     ListBoxTextCache m_texts;
-    const ListBoxMarks *m_marks = nullptr;
 };

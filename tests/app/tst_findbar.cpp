@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
+#include <QScrollBar>
 #include <QToolButton>
 
 // The find bar on the four content panels and the search in the whole
@@ -234,6 +235,15 @@ void TestFindBar::listingFindAndWalk()
         const QRect shown = f->UNIT_->visualRect(f->UNIT_->model()->index(row, 0));
         QVERIFY(f->UNIT_->viewport()->rect().contains(shown));
         QCOMPARE(f->UNIT_->Item(row).mid(current->start, current->length).toLower(), text.toLower());
+        // With lines of context above and below it, where the listing has them.
+        const int top = f->UNIT_->indexAt(QPoint(0, 0)).row();
+        const int visible = f->UNIT_->viewport()->height() / f->UNIT_->ItemHeight();
+        QVERIFY(visible >= 2 * FindBar::ContextLines + 1);
+        // The rows the listing shows (its closing lines come in a moment later).
+        const int lines = f->UNIT_->verticalScrollBar()->maximum() + visible;
+        QVERIFY2(row - top >= qMin(FindBar::ContextLines, row), qPrintable(QString::number(top)));
+        QVERIFY2(top + visible - 1 - row >= qMin(FindBar::ContextLines, lines - 1 - row),
+                 qPrintable(QString::number(top)));
     }
     // The text stays in the bar's edit, the focus too.
     QVERIFY(bar()->edit()->hasFocus());

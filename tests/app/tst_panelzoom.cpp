@@ -3,6 +3,7 @@
 #include "ProgramWindows.h"
 #include "TDBMemo.h"
 #include "TDBText.h"
+#include "TLabel3DBorder.h"
 #include "TListBox.h"
 #include "TMemo.h"
 #include "TRegistry.h"
@@ -35,6 +36,10 @@ private slots:
     void keptZoomReadWhenThePanelFloats();
     void storedValues_data();
     void storedValues();
+    void presentingScalesEveryPanelAndTheStrip_data();
+    void presentingScalesEveryPanelAndTheStrip();
+    void presentingMultipliesThePanelsZoom();
+    void presentingKeptAcrossRuns();
 
 private:
     PanelZoom *zoom() const { return f->findChild<PanelSearchAndZoom *>()->zoom(); }
@@ -331,6 +336,146 @@ void TestPanelZoom::storedValues()
     zoom()->load(f->PNL_MANUALE);
     QCOMPARE(zoom()->percent(f->PNL_MANUALE), percent);
     QCOMPARE(f->Memo1->font().pixelSize(), pixels);
+}
+
+void TestPanelZoom::presentingScalesEveryPanelAndTheStrip_data()
+{
+    // Each key is Ctrl+Alt with the key, or with Shift and what Shift makes
+    // of it: plus is Shift+= on an American keyboard, * is Shift++ on an
+    // Italian one, and so on (a negative key is pressed with Shift).
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<int>("percent");
+    QTest::addColumn<int>("width"); // of the main window
+    const QList<int> double_(5, Qt::Key_Plus);
+    QTest::newRow("plus") << QList<int>{Qt::Key_Plus} << 110 << 1024;
+    QTest::newRow("plus from the American = key") << QList<int>{Qt::Key_Equal, -Qt::Key_Plus} << 125 << 1024;
+    QTest::newRow("plus twice from the Italian plus key with Shift")
+        << QList<int>{-Qt::Key_Asterisk, -Qt::Key_Asterisk} << 125 << 1024;
+    QTest::newRow("double, on a whole screen's strip") << double_ << 200 << 1024;
+    QTest::newRow("double, on three eighths of a screen") << double_ << 200 << 384;
+    QTest::newRow("double, on the first arrangement's strip") << double_ << 200 << 438;
+    QTest::newRow("double, on a narrow strip") << double_ << 200 << 300;
+    QTest::newRow("minus") << QList<int>{Qt::Key_Minus} << 90 << 1024;
+    QTest::newRow("minus from underscore") << QList<int>{-Qt::Key_Underscore, -Qt::Key_Underscore} << 80 << 1024;
+    QTest::newRow("back with 0") << QList<int>{Qt::Key_Plus, Qt::Key_Plus, Qt::Key_0} << 100 << 1024;
+    QTest::newRow("back with Shift+0 American") << QList<int>{Qt::Key_Plus, -Qt::Key_ParenRight} << 100 << 1024;
+    QTest::newRow("back with Shift+0 Italian") << QList<int>{Qt::Key_Minus, -Qt::Key_Equal} << 100 << 1024;
+    // Ctrl+plus alone (key 0 here) is the panel's own zoom, not presenting.
+    QTest::newRow("Ctrl+plus is not presenting") << QList<int>{0} << 100 << 1024;
+}
+
+// Ctrl+Alt+plus and minus scale the text of all four panels and the strip's
+// counter and lesson name at once, wherever the focus is, and leave each
+// panel's own zoom as it was; the strip grows to hold its labels.
+void TestPanelZoom::presentingScalesEveryPanelAndTheStrip()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(int, percent);
+    QFETCH(int, width);
+    f->resize(width, f->height());
+    struct Shown
+    {
+        QWidget *widget;
+        int pixels;
+    };
+    // The designed fonts: 9 pixels for the listing, the code and the
+    // description, 11 for the notes.
+    const QList<Shown> displays{{f->UNIT_, 9}, {f->DBMemo2, 9}, {f->DBMemo1, 9}, {f->Memo1, 11}};
+    const QFont counterFont = f->PB->font();
+    const QSize counter = f->PB->size();
+    const QSize name = f->PN->size();
+    f->setClientHeight(f->stripHeight());
+    const int strip = f->height();
+
+    f->DBMemo1->setFocus();
+    QTRY_VERIFY(f->DBMemo1->hasFocus());
+    for (int key : keys) {
+        if (key == 0)
+            QTest::keyClick(f->DBMemo1, Qt::Key_Plus, Qt::ControlModifier);
+        else if (key < 0)
+            QTest::keyClick(f->DBMemo1, Qt::Key(-key), Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+        else
+            QTest::keyClick(f->DBMemo1, Qt::Key(key), Qt::ControlModifier | Qt::AltModifier);
+    }
+
+    QCOMPARE(zoom()->presentingPercent(), percent);
+    const bool ownZoom = keys == QList<int>{0};
+    for (const Shown &d : displays) {
+        TPanel *panel = qobject_cast<TPanel *>(d.widget->parentWidget());
+        const int own = ownZoom && d.widget == f->DBMemo1 ? 110 : 100;
+        QCOMPARE(d.widget->font().pixelSize(), PanelZoom::scaled(d.pixels, percent * own / 100));
+        // The panels' own zoom stays, but for Ctrl+plus's own panel.
+        QCOMPARE(zoom()->percent(panel), own);
+    }
+    QCOMPARE(f->UNIT_->ItemHeight(), PanelZoom::scaled(13, percent));
+    if (ownZoom)
+        return;
+    QFont scaledFont = counterFont;
+    if (counterFont.pixelSize() > 0)
+        scaledFont.setPixelSize(PanelZoom::scaled(counterFont.pixelSize(), percent));
+    else
+        scaledFont.setPointSizeF(counterFont.pointSizeF() * percent / 100.0);
+    QCOMPARE(f->PB->font(), scaledFont);
+    QCOMPARE(f->PN->font(), scaledFont);
+    QCOMPARE(f->PB->size(), QSize(PanelZoom::scaled(counter.width(), percent), PanelZoom::scaled(counter.height(), percent)));
+    // Side by side, apart, in the strip that holds them with the designed
+    // margin below; the name as wide as it scales to, or as the strip has
+    // room for.
+    const int wanted = PanelZoom::scaled(name.width(), percent);
+    QCOMPARE(f->PN->height(), PanelZoom::scaled(name.height(), percent));
+    if (width >= f->PB->width() + 12 + wanted + 6)
+        QCOMPARE(f->PN->width(), wanted);
+    else
+        QVERIFY(f->PN->width() > f->PB->width() / 2);
+    QCOMPARE(f->PN->y(), f->PB->y());
+    QVERIFY(f->PN->x() >= f->PB->x() + f->PB->width());
+    QVERIFY(f->rect().contains(f->PN->geometry()));
+    QVERIFY(f->rect().contains(f->PB->geometry()));
+    QCOMPARE(f->height() - strip, f->PN->height() - name.height());
+}
+
+void TestPanelZoom::presentingMultipliesThePanelsZoom()
+{
+    f->UNIT_->setFocus();
+    keys(f->UNIT_, QStringLiteral("+++")); // 150%
+    zoom()->setPresentingPercent(200);
+    QCOMPARE(zoom()->percent(f->PNL_UNIT), 150);
+    QCOMPARE(zoom()->shownPercent(f->PNL_UNIT), 300);
+    QCOMPARE(f->UNIT_->font().pixelSize(), 27);
+    QCOMPARE(f->UNIT_->ItemHeight(), 39);
+    // The panel's own keys go on from its own zoom.
+    keys(f->UNIT_, QStringLiteral("0"));
+    QCOMPARE(f->UNIT_->font().pixelSize(), 18);
+    zoom()->presentReset();
+    QCOMPARE(f->UNIT_->font().pixelSize(), 9);
+    QCOMPARE(f->UNIT_->ItemHeight(), 13);
+}
+
+void TestPanelZoom::presentingKeptAcrossRuns()
+{
+    const QSize counter = f->PB->size();
+    zoom()->setPresentingPercent(200);
+    {
+        TRegistry reg;
+        reg.OpenKey(QStringLiteral("Software\\VP") + QCoreApplication::instance()->objectName());
+        QCOMPARE(reg.ReadString(QStringLiteral("Presentazione"), QStringLiteral("Zoom")), QStringLiteral("200"));
+    }
+    // Read as the main window is cut down to its strip, before the panels
+    // float.
+    newWindows();
+    QCOMPARE(zoom()->presentingPercent(), 200);
+    QCOMPARE(f->Memo1->font().pixelSize(), 22);
+    QCOMPARE(f->DBMemo2->font().pixelSize(), 18);
+    QCOMPARE(f->PB->size(), counter * 2);
+    // The panels' own, read as they float, multiply with it.
+    {
+        TRegistry reg;
+        reg.OpenKey(QStringLiteral("Software\\VP") + QCoreApplication::instance()->objectName());
+        reg.WriteString(QStringLiteral("PNL_MANUALE"), QStringLiteral("Zoom"), QStringLiteral("150"));
+    }
+    f->PNL_MANUALE->Jump();
+    QVERIFY(f->PNL_MANUALE->FFloatForm);
+    QCOMPARE(f->Memo1->font().pixelSize(), 33);
 }
 
 QTEST_MAIN(TestPanelZoom)

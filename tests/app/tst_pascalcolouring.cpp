@@ -1,3 +1,4 @@
+#include "ErrorCapture.h"
 #include "LessonFixture.h"
 #include "LessonOpener.h"
 #include "ListBoxDelegate.h"
@@ -6,8 +7,10 @@
 #include "PascalHighlighter.h"
 #include "ProgramWindows.h"
 #include "TColor.h"
+#include "TDBNavigator.h"
 #include "TCustomMemo.h"
 #include "TListBox.h"
+#include "TestFonts.h"
 #include "UnitListing.h"
 
 #include <QApplication>
@@ -27,12 +30,12 @@ constexpr TokenKind ColouredKinds[] = {TokenKind::ReservedWord, TokenKind::Numbe
                                        TokenKind::Comment, TokenKind::Directive};
 
 // A font drawn without smoothing, so that every pixel of a glyph has the
-// colour it is drawn in.
+// colour it is drawn in: the one shipped with the tests, so that its glyphs
+// fit the rows whatever fonts the machine has.
 QFont crispFont()
 {
-    QFont font = QApplication::font();
-    font.setPixelSize(11);
-    font.setStyleStrategy(QFont::NoAntialias);
+    QFont font = TestFonts::font(11);
+    font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::NoAntialias));
     return font;
 }
 
@@ -80,6 +83,7 @@ class TestPascalColouring : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void cleanup();
 
     void coloursReadOnDesignedBackgrounds_data();
@@ -99,6 +103,8 @@ private slots:
     void memoSelectionKeepsItsColours();
 
     void mainWindowColoursBothPanels();
+    void codeStartsWhereTheListingIs_data();
+    void codeStartsWhereTheListingIs();
 
 private:
     void showList(int rows);
@@ -106,6 +112,18 @@ private:
     std::unique_ptr<ListingColouring> m_colouring;
     std::unique_ptr<TCustomMemo> m_memo;
 };
+
+void TestPascalColouring::initTestCase()
+{
+    // The rows are drawn in the shipped font, in every style the colours use.
+    for (bool bold : {false, true})
+        for (bool italic : {false, true}) {
+            QFont font = crispFont();
+            font.setBold(bold);
+            font.setItalic(italic);
+            QVERIFY2(TestFonts::isShipped(font), qPrintable(QFontInfo(font).family()));
+        }
+}
 
 void TestPascalColouring::cleanup()
 {
@@ -454,6 +472,91 @@ void TestPascalColouring::mainWindowColoursBothPanels()
     for (QRgb c : coloursIn(shot, QRect(0, 0, shot.width(), f->UNIT_->ItemHeight())))
         yellow = yellow || (qRed(c) > 200 && qGreen(c) > 200 && qBlue(c) < 100);
     QVERIFY(yellow);
+}
+
+void TestPascalColouring::codeStartsWhereTheListingIs_data()
+{
+    QTest::addColumn<QString>("firstCode");
+    QTest::addColumn<QByteArray>("unit");
+    QTest::addColumn<QString>("secondLine");
+    QTest::addColumn<QString>("secondCode");
+    QTest::addColumn<int>("commentLength"); // of the second step's first line; 0: none
+    const QByteArray braces = "begin { si apre\r\nancora commento } end;\r\n";
+    QTest::newRow("brace comment from the step before")
+        << QStringLiteral("begin { si apre") << braces << QStringLiteral("1")
+        << QStringLiteral("ancora commento } end;") << 17;
+    QTest::newRow("parenthesis comment from the step before")
+        << QStringLiteral("begin (* si apre") << QByteArray("begin (* si apre\r\nif begin *) end;\r\n")
+        << QStringLiteral("1") << QStringLiteral("if begin *) end;") << 11;
+    QTest::newRow("comment opened and closed in the step before")
+        << QStringLiteral("begin { chiuso }") << QByteArray("begin { chiuso }\r\nbegin x end;\r\n")
+        << QStringLiteral("1") << QStringLiteral("begin x end;") << 0;
+    // The listing says where the step stands, whatever the earlier code.
+    QTest::newRow("listing wins over the earlier code")
+        << QStringLiteral("x := 1;") << braces << QStringLiteral("1") << QStringLiteral("ancora commento } end;")
+        << 17;
+    QTest::newRow("no Unit file: after the earlier code")
+        << QStringLiteral("begin { si apre") << QByteArray() << QStringLiteral("1")
+        << QStringLiteral("ancora commento } end;") << 17;
+    QTest::newRow("step without lines: after the earlier code")
+        << QStringLiteral("begin { si apre") << braces << QStringLiteral("-1")
+        << QStringLiteral("ancora commento } end;") << 17;
+}
+
+// The code to insert of a step that goes on with a comment an earlier step
+// opened is coloured as the comment it is, as the listing colours its lines.
+void TestPascalColouring::codeStartsWhereTheListingIs()
+{
+    QFETCH(QString, firstCode);
+    QFETCH(QByteArray, unit);
+    QFETCH(QString, secondLine);
+    QFETCH(QString, secondCode);
+    QFETCH(int, commentLength);
+
+    ProgramWindows windows;
+    ErrorCapture errors;
+    LessonFixture fixture;
+    fixture.writeLesson(QStringLiteral("LEZ1.dbf"),
+                        {LessonFixture::step(QStringLiteral("uno"), QStringLiteral("0"), QStringLiteral("1"), firstCode),
+                         LessonFixture::step(QStringLiteral("due"), secondLine, QStringLiteral("1"), secondCode),
+                         LessonFixture::step(QStringLiteral("tre"), QStringLiteral("-1"), QStringLiteral("0"),
+                                             QStringLiteral("begin"))});
+    if (!unit.isEmpty())
+        fixture.writeFile(QStringLiteral("LEZ1.Pas"), unit);
+    TForm1 *f = windows.main;
+    f->FShownOnce = true;
+    f->br->setInterval(0);
+    f->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f));
+    LessonOpener::openPath(fixture.path(QStringLiteral("LEZ1.dbf")));
+    f->DBNavigator1->button(nbNext)->click();
+    QCOMPARE(f->DBMemo2->toPlainText(), secondCode);
+
+    const PascalColours colours = PascalColours::forBackground(f->DBMemo2->palette().color(QPalette::Base));
+    const auto firstFormat = [f] {
+        const QList<QTextLayout::FormatRange> formats = f->DBMemo2->document()->firstBlock().layout()->formats();
+        return formats.isEmpty() ? QTextLayout::FormatRange() : formats.first();
+    };
+    if (commentLength > 0) {
+        QTRY_COMPARE(firstFormat().format, colours.format(TokenKind::Comment));
+        QCOMPARE(firstFormat().start, 0);
+        QCOMPARE(firstFormat().length, commentLength);
+    } else {
+        QTRY_COMPARE(firstFormat().format, colours.format(TokenKind::ReservedWord));
+        QCOMPARE(firstFormat().start, 0);
+    }
+
+    // The step after, its own code on its own, starts as code again.
+    f->DBNavigator1->button(nbNext)->click();
+    QCOMPARE(f->DBMemo2->toPlainText(), QStringLiteral("begin"));
+    const PascalColours third = PascalColours::forBackground(f->DBMemo2->palette().color(QPalette::Base));
+    QTRY_COMPARE(firstFormat().format, third.format(TokenKind::ReservedWord));
+    // With no Unit file the listing is empty, and the steps' lines cannot be
+    // selected: said as ever.
+    QStringList expected;
+    if (unit.isEmpty())
+        expected << QStringLiteral("List index out of bounds (1)");
+    QCOMPARE(errors.messages(), expected);
 }
 
 QTEST_MAIN(TestPascalColouring)
