@@ -2,6 +2,7 @@
 
 #include "AccessibleForm.h"
 #include "ModalWindowStacking.h"
+#include "QtTranslation.h"
 #include "TApplication.h"
 #include "X11Connection.h"
 
@@ -20,6 +21,7 @@ TForm::TForm(QWidget *parent)
     applyWindowFlags();
     ModalWindowStacking::install();
     AccessibleForm::install();
+    QtTranslation::install();
 }
 
 namespace {
