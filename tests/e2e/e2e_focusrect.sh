@@ -81,5 +81,17 @@ picom --backend xrender --config /dev/null --shadow >"$work/picom-shadow.log" 2>
 pids+=($!)
 run_checker shadowed
 
+# The overlay's requests must give the compositing manager no X errors.
+kill "${pids[-1]}" 2>/dev/null
+wait "${pids[-1]}" 2>/dev/null
+unset 'pids[-1]'
+if grep -i -E "x error|BadWindow|BadMatch|BadValue|BadDrawable|BadPixmap" "$work"/picom*.log; then
+  echo "FAIL the compositing manager logged X errors"
+  failed=$((failed + 1))
+else
+  echo "PASS the compositing manager logged no X errors"
+  passed=$((passed + 1))
+fi
+
 echo "$passed passed, $failed failed"
 ((failed == 0 && passed > 0))
