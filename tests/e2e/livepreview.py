@@ -75,7 +75,7 @@ def comes_true(fn, timeout=15):
         return False
 
 
-# The notifications a screen reader hears appear: (role, name) of each.
+# The names of the notifications that appear, as a screen reader hears them.
 heard = []
 
 
