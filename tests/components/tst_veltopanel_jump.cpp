@@ -12,6 +12,7 @@
 #include <QScopeGuard>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -128,7 +129,15 @@ int TestVeltoPanelJump::topLevelForms() const
 
 QString TestVeltoPanelJump::stored(const QString &name) const
 {
-    QSettings raw(m_file, QSettings::IniFormat);
+    // QSettings keeps what it read of a file for as long as the file's size
+    // and time (to the second) look the same: a file rewritten within the
+    // second with a value of the same length would read as before. A copy
+    // under a name never read before is read afresh.
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("registry.conf"));
+    if (!QFile::copy(m_file, copy))
+        return QString();
+    QSettings raw(copy, QSettings::IniFormat);
     return raw.value(name).toString();
 }
 

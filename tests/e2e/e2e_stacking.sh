@@ -6,7 +6,9 @@
 set -euo pipefail
 exe=$1; src=$2
 checker="$(dirname "$exe")/../tests/stacking_check"
-export XDG_CONFIG_HOME XDG_DATA_HOME XDG_STATE_HOME
-XDG_CONFIG_HOME=$(mktemp -d); XDG_DATA_HOME=$(mktemp -d); XDG_STATE_HOME=$(mktemp -d)
-trap 'rm -rf "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_STATE_HOME"' EXIT
+# The checker keeps its user files in Qt's test folders under HOME: a home of
+# its own, so that no other run of it meets them.
+export HOME
+HOME=$(mktemp -d)
+trap 'rm -rf "$HOME"' EXIT
 "$src/scripts/with-x.sh" "$checker"
