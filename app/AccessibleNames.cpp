@@ -21,6 +21,9 @@ void AccessibleNames::nameMainWindow(TForm1 *form)
     form->BTN_FILE->setAccessibleDescription(QStringLiteral("Apre il menu File (F10)"));
     form->BTNOPEN->setAccessibleName(QStringLiteral("Apri lezione"));
     form->BTNVELTO->setAccessibleName(QStringLiteral("Informazioni su Parvolino"));
+    // Its hint stays the original program's English "About Velto"; screen
+    // readers would otherwise read that as its description.
+    form->BTNVELTO->setAccessibleDescription(QStringLiteral("Mostra le informazioni sul programma"));
     form->BTNEXIT->setAccessibleName(QStringLiteral("Esci"));
     form->DBNavigator1->setAccessibleName(QStringLiteral("Navigatore dei passi"));
     form->PB->setAccessibleDescription(QStringLiteral("Contatore dei passi"));

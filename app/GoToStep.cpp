@@ -87,6 +87,12 @@ void GoToStep::applyFilter()
         auto *item = new QListWidgetItem(m_steps.label(step), m_list);
         item->setData(Qt::UserRole, step);
     }
+    // No step matches: the list says so in a row that cannot be chosen, so
+    // that it is not left blank, to the eye or to a screen reader.
+    if (shown.isEmpty()) {
+        auto *none = new QListWidgetItem(QStringLiteral("Nessun passo"), m_list);
+        none->setFlags(Qt::ItemIsEnabled);
+    }
     m_list->setUpdatesEnabled(true);
     const int chosen = StepList::preferred(shown, filter);
     if (chosen > 0)
@@ -96,7 +102,7 @@ void GoToStep::applyFilter()
 void GoToStep::goToSelected()
 {
     const QListWidgetItem *item = m_list->currentItem();
-    if (!item || !isVisible())
+    if (!item || !isVisible() || !item->data(Qt::UserRole).isValid())
         return;
     const int step = item->data(Qt::UserRole).toInt();
     TApplication::dispatch([this, step] { goTo(step); });

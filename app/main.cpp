@@ -3,6 +3,7 @@
 #include "DisplayCheck.h"
 #include "FRM_OPEN.h"
 #include "LessonLauncher.h"
+#include "PlatformNotice.h"
 #include "PlatformSetup.h"
 #include "RunningInstance.h"
 #include "TApplication.h"
@@ -59,5 +60,8 @@ int main(int argc, char **argv)
 
     Form1->show();
     launcher.mainWindowShown();
+    // On a desktop that cannot give what the panels need, say so once.
+    PlatformNotice platformNotice;
+    platformNotice.sayOnce();
     return app.exec();
 }

@@ -7,6 +7,11 @@ set -euo pipefail
 packages=(
   # build
   cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libxcb1-dev libxcb-shape0-dev
+  # Qt's own texts (standard dialogs, message box buttons) in Italian
+  qt6-translations-l10n
+  # Qt's Wayland platform, for desktops with no X server, and a headless
+  # Wayland compositor (with and without Xwayland) to start the viewer on in the tests
+  qt6-wayland weston xwayland
   # sanitizers and fuzzing (clang's libFuzzer runtime)
   clang libclang-rt-14-dev
   # fonts with the metrics of the faces the windows were designed with

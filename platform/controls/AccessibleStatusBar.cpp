@@ -51,7 +51,9 @@ public:
     {
         QAccessible::State s;
         s.readOnly = true;
-        if (!isValid() || !m_bar->isVisible())
+        // A message of the bar covers every panel but the last.
+        const bool covered = isValid() && !m_bar->message().isEmpty() && m_index < m_bar->panelCount() - 1;
+        if (!isValid() || !m_bar->isVisible() || covered)
             s.invisible = true;
         return s;
     }
@@ -65,6 +67,9 @@ QAccessibleInterface *statusBarFactory(const QString &, QObject *object)
 {
     if (auto *bar = qobject_cast<TStatusBar *>(object))
         return new AccessibleStatusBar(bar);
+    if (auto *bar = object ? qobject_cast<TStatusBar *>(object->parent()) : nullptr;
+        bar && bar->messageNotice() == object)
+        return new QAccessibleWidget(bar->messageNotice(), QAccessible::Notification);
     return nullptr;
 }
 } // namespace
@@ -107,13 +112,15 @@ TStatusBar *AccessibleStatusBar::bar() const
 
 int AccessibleStatusBar::childCount() const
 {
-    return bar()->panelCount();
+    return bar()->panelCount() + (bar()->messageNotice()->isVisible() ? 1 : 0);
 }
 
 QAccessibleInterface *AccessibleStatusBar::child(int index) const
 {
     if (index < 0 || index >= childCount())
         return nullptr;
+    if (index == bar()->panelCount())
+        return QAccessible::queryAccessibleInterface(bar()->messageNotice());
     while (m_panels.size() <= index)
         m_panels.append(QAccessible::registerAccessibleInterface(
             new AccessibleStatusPanel(bar(), int(m_panels.size()))));
@@ -122,6 +129,8 @@ QAccessibleInterface *AccessibleStatusBar::child(int index) const
 
 int AccessibleStatusBar::indexOfChild(const QAccessibleInterface *child) const
 {
+    if (child && child->object() && child->object() == bar()->messageNotice())
+        return bar()->messageNotice()->isVisible() ? bar()->panelCount() : -1;
     for (int i = 0; i < m_panels.size(); ++i)
         if (QAccessible::accessibleInterface(m_panels.at(i)) == child)
             return i;

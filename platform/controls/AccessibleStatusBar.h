@@ -8,7 +8,10 @@ class TStatusBar;
 // What screen readers see of a TStatusBar: a status bar whose children are its
 // panels, each a label named with the panel's text and described by the
 // panel's description. A change of a panel's text is told to them as a change
-// of that label's name. TStatusBar installs it and reports the changes.
+// of that label's name. While the bar shows a message of its own, the panels
+// it covers are not showing and one more child, a notification named with
+// the message, follows the panels. TStatusBar installs it and reports the
+// changes.
 class AccessibleStatusBar : public QAccessibleWidget
 {
 public:

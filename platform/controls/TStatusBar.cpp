@@ -8,7 +8,13 @@
 
 TStatusBar::TStatusBar(QWidget *parent)
     : QWidget(parent)
+    , m_notice(new QWidget(this))
 {
+    m_notice->setObjectName(QStringLiteral("StatusBarMessage"));
+    m_notice->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_notice->setFocusPolicy(Qt::NoFocus);
+    m_notice->setGeometry(0, 0, 0, 0);
+    m_notice->hide();
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Button);
     AccessibleStatusBar::install();
@@ -37,6 +43,13 @@ void TStatusBar::showMessage(const QString &text)
     m_message = text;
     setToolTip(text);
     update();
+    // A notification is spoken as it appears: hidden and shown again for
+    // each message.
+    m_notice->hide();
+    if (!text.isEmpty()) {
+        m_notice->setAccessibleName(text);
+        m_notice->show();
+    }
 }
 
 void TStatusBar::setPanelWidth(int i, int width)

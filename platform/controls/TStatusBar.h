@@ -41,10 +41,14 @@ public:
     // A message of the program's own, shown across every panel but the last
     // (which may serve as a button) in place of their texts, whole in the
     // tooltip. It gives way to the panels when one of them is given a text,
-    // and on clearMessage.
+    // and on clearMessage. Screen readers are told each new message as a
+    // notification, which they speak wherever the focus is.
     void showMessage(const QString &text);
     void clearMessage() { showMessage(QString()); }
     QString message() const { return m_message; }
+    // The widget of no size that carries the message to screen readers: shown
+    // anew for each message, hidden while there is none.
+    QWidget *messageNotice() const { return m_notice; }
 
     std::function<void(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)>
         OnMouseDown;
@@ -56,4 +60,5 @@ protected:
 private:
     QVector<TStatusPanel> m_panels;
     QString m_message;
+    QWidget *m_notice;
 };

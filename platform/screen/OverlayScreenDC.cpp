@@ -23,6 +23,8 @@ struct OverlayScreenDC::Private
     QPoint offset; // from the surface's coordinates to the overlay's
     QRect clip;    // in the overlay's coordinates
     QList<TRect> standing; // each in order: Left <= Right, Top <= Bottom
+    QRect placed;          // where the window stands while mapped, in the overlay's coordinates
+    bool mapped = false;
 };
 
 namespace {
@@ -82,15 +84,15 @@ std::unique_ptr<OverlayScreenDC> OverlayScreenDC::create(QWidget *window)
     xcb_poly_point(c, XCB_COORD_MODE_ORIGIN, p.checker, gc, 2, on);
     xcb_free_gc(c, gc);
 
-    // Values in the order of their mask bits.
+    // Values in the order of their mask bits. The window is made as small as
+    // can be and unmapped; each drawing gives it the bounds of the outlines.
     p.window = xcb_generate_id(c);
     const uint32_t mask = XCB_CW_BACK_PIXMAP | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK;
     const uint32_t values[]{p.checker, screen->black_pixel, 1, XCB_EVENT_MASK_NO_EVENT};
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, p.window, screen->root, int16_t(whole.x()), int16_t(whole.y()),
-                      uint16_t(whole.width()), uint16_t(whole.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                      XCB_COPY_FROM_PARENT, mask, values);
-    // A compositing manager would give a window this size a shadow that
-    // darkens the whole screen, and fade it in and out: the window says what
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, p.window, screen->root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, mask, values);
+    // A compositing manager would give the window a shadow that darkens what
+    // lies under it, and fade it in and out: the window says what
     // it is, a drag image, which compositors leave plain, and asks for no
     // shadow outright (the property compton and picom read).
     const xcb_atom_t type = X11Connection::atom(c, "_NET_WM_WINDOW_TYPE");
@@ -108,7 +110,6 @@ std::unique_ptr<OverlayScreenDC> OverlayScreenDC::create(QWidget *window)
         xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, p.window, 0, 0,
                              0, nullptr);
     }
-    xcb_map_window(c, p.window);
     xcb_flush(c);
     return dc;
 }
@@ -136,19 +137,55 @@ void OverlayScreenDC::drawFocusRect(const TRect &rect)
 
 void OverlayScreenDC::reshape()
 {
-    std::vector<xcb_rectangle_t> rects;
+    std::vector<QRect> strips;
+    QRect bounds;
     for (const TRect &r : std::as_const(d->standing)) {
-        // The strips lie inside the screen, so they fit X's 16-bit coordinates.
-        for (const QRect &s : focusRectOutline(r, d->offset, d->clip))
-            rects.push_back({int16_t(s.x()), int16_t(s.y()), uint16_t(s.width()), uint16_t(s.height())});
+        for (const QRect &s : focusRectOutline(r, d->offset, d->clip)) {
+            strips.push_back(s);
+            bounds |= s;
+        }
     }
+    // Nothing standing: the window goes away, so nothing at all can show.
+    if (bounds.isEmpty()) {
+        if (d->mapped)
+            xcb_unmap_window(d->connection, d->window);
+        d->mapped = false;
+        xcb_flush(d->connection);
+        return;
+    }
+    // The window covers only the outlines' bounds, never the whole screen:
+    // where a compositor ignores the window's shape (Xwayland's do) it shows
+    // at most the checker over the path of the zoom, and no shadow or tint
+    // of it can darken the rest of the screen. Its corner stands on even
+    // coordinates, so its 2 x 2 checker stays aligned to the screen's.
+    const QPoint corner(bounds.left() & ~1, bounds.top() & ~1);
+    const QRect placed(corner, bounds.bottomRight());
+
+    std::vector<xcb_rectangle_t> rects;
+    rects.reserve(strips.size());
+    // The strips lie inside the screen, so they fit X's 16-bit coordinates.
+    for (const QRect &s : strips)
+        rects.push_back({int16_t(s.x() - corner.x()), int16_t(s.y() - corner.y()), uint16_t(s.width()),
+                         uint16_t(s.height())});
     // A request longer than the server takes would close Qt's connection:
     // past that (thousands of rectangles standing) the latest ones go unseen.
     const std::size_t maxRects = (std::size_t(xcb_get_maximum_request_length(d->connection)) * 4 - 16) / 8;
     if (rects.size() > maxRects)
         rects.resize(maxRects);
+    if (placed != d->placed) {
+        const uint32_t geometry[]{uint32_t(placed.x()), uint32_t(placed.y()), uint32_t(placed.width()),
+                                  uint32_t(placed.height())};
+        xcb_configure_window(d->connection, d->window,
+                             XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH
+                                 | XCB_CONFIG_WINDOW_HEIGHT,
+                             geometry);
+        d->placed = placed;
+    }
     xcb_shape_rectangles(d->connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED,
                          d->window, 0, 0, uint32_t(rects.size()), rects.data());
+    if (!d->mapped)
+        xcb_map_window(d->connection, d->window);
+    d->mapped = true;
     // A window shown or raised since the last drawing (an outline drag lets
     // events run between its drawings) would hide the outlines: stay on top.
     const uint32_t above = XCB_STACK_MODE_ABOVE;

@@ -1,10 +1,27 @@
 #include "PlatformSetup.h"
 
-#include <QByteArray>
 #include <QtGlobal>
+
+QByteArray PlatformSetup::platformFor(const QByteArray &chosen, const QByteArray &waylandDisplay)
+{
+    return chosen.isEmpty() && !waylandDisplay.isEmpty() ? QByteArrayLiteral("xcb;wayland") : chosen;
+}
 
 void PlatformSetup::beforeApplication()
 {
-    if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY") && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("xcb"));
+    const QByteArray platform = platformFor(qgetenv("QT_QPA_PLATFORM"), qgetenv("WAYLAND_DISPLAY"));
+    if (!platform.isEmpty())
+        qputenv("QT_QPA_PLATFORM", platform);
+}
+
+QString PlatformSetup::limitsOf(const QString &platformName)
+{
+    // A Wayland client may neither place its windows nor keep them above
+    // others, and cannot draw outside its own windows.
+    if (platformName.startsWith(QLatin1String("wayland")))
+        return QStringLiteral(
+            "Parvolino funziona qui senza X11 (manca Xwayland): su questo desktop Wayland i pannelli non "
+            "possono andare al loro posto né restare sopra le altre finestre, e le finestre si aprono "
+            "senza il rettangolo che si allarga. Con Xwayland installato Parvolino funziona in pieno.");
+    return QString();
 }

@@ -114,6 +114,15 @@ void X11Connection::setKeptAbove(QWidget *window, bool above)
     changeState(window, above, atom(c, "_NET_WM_STATE_ABOVE"), atom(c, "_NET_WM_STATE_STAYS_ON_TOP"));
 }
 
+void X11Connection::setMaximized(QWidget *window, bool maximized)
+{
+    xcb_connection_t *c = connection();
+    if (!c || !window)
+        return;
+    changeState(window, maximized, atom(c, "_NET_WM_STATE_MAXIMIZED_VERT"),
+                atom(c, "_NET_WM_STATE_MAXIMIZED_HORZ"));
+}
+
 void X11Connection::changeState(QWidget *window, bool add, xcb_atom_t first, xcb_atom_t second)
 {
     xcb_connection_t *c = connection();

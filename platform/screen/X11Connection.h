@@ -36,6 +36,9 @@ public:
     // let it back into their layer; set on an unmapped window, asked for on a
     // mapped one.
     static void setKeptAbove(QWidget *window, bool above);
+    // Asks the window manager to take window as maximized both ways, or no
+    // longer; set on an unmapped window, asked for on a mapped one.
+    static void setMaximized(QWidget *window, bool maximized);
     // The frame the window manager puts round window, asked of it before the
     // window is mapped (_NET_REQUEST_FRAME_EXTENTS): waits a bounded time for
     // the answer, handling no events. Null margins without a window manager

@@ -2,6 +2,7 @@
 
 #include "AccessibleForm.h"
 #include "ModalWindowStacking.h"
+#include "QtTranslation.h"
 #include "TApplication.h"
 #include "X11Connection.h"
 
@@ -13,6 +14,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QPointer>
+#include <QScreen>
 
 TForm::TForm(QWidget *parent)
     : QWidget(parent, Qt::Window)
@@ -20,6 +22,7 @@ TForm::TForm(QWidget *parent)
     applyWindowFlags();
     ModalWindowStacking::install();
     AccessibleForm::install();
+    QtTranslation::install();
 }
 
 namespace {
@@ -62,21 +65,60 @@ QMargins TForm::FrameMargins() const
                     outer.bottom() - client.bottom());
 }
 
-void TForm::setLeft(int left) { move(left, Top()); }
-void TForm::setTop(int top) { move(Left(), top); }
+void TForm::setLeft(int left)
+{
+    changeBounds(QRect(QPoint(left, Top()), size()), [&] { move(left, Top()); });
+}
+
+void TForm::setTop(int top)
+{
+    changeBounds(QRect(QPoint(Left(), top), size()), [&] { move(Left(), top); });
+}
 
 void TForm::setWidth(int w)
 {
-    resize(qMax(0, w - frameExtra().width()), height());
+    const QSize next(qMax(0, w - frameExtra().width()), height());
+    changeBounds(QRect(geometry().topLeft(), next), [&] { resize(next); });
 }
 
 void TForm::setHeight(int h)
 {
-    resize(width(), qMax(0, h - frameExtra().height()));
+    const QSize next(width(), qMax(0, h - frameExtra().height()));
+    changeBounds(QRect(geometry().topLeft(), next), [&] { resize(next); });
 }
 
-void TForm::setClientWidth(int w) { resize(w, height()); }
-void TForm::setClientHeight(int h) { resize(width(), h); }
+void TForm::setClientWidth(int w)
+{
+    changeBounds(QRect(geometry().topLeft(), QSize(w, height())), [&] { resize(w, height()); });
+}
+
+void TForm::setClientHeight(int h)
+{
+    changeBounds(QRect(geometry().topLeft(), QSize(width(), h)), [&] { resize(width(), h); });
+}
+
+void TForm::changeBounds(const QRect &next, const std::function<void()> &apply)
+{
+    // Window managers take a borderless window as large as the screen for a
+    // full-screen one of old, and while it has the focus they stack it above
+    // the windows kept on top (openbox among them): a click on it would bury
+    // every stay-on-top window of the program beneath it. A maximized window
+    // is not taken so and keeps its place among the normal windows; so a
+    // borderless window is said to be maximized while it covers the screen,
+    // and no longer from before it leaves that size.
+    const QScreen *on = screen();
+    const bool covers = m_borderStyle == bsNone && on && next == on->geometry();
+#ifdef PV_HAVE_XCB
+    if (m_coversScreen && !covers)
+        X11Connection::setMaximized(this, false);
+#endif
+    apply();
+#ifdef PV_HAVE_XCB
+    if (covers && !m_coversScreen)
+        X11Connection::setMaximized(this, true);
+#endif
+    m_coversScreen = covers;
+}
 
 void TForm::setBorderStyle(TBorderStyle style)
 {

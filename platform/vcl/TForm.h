@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 enum TBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog };
 enum TFormStyle { fsNormal, fsStayOnTop };
 enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2 };
@@ -70,10 +72,15 @@ protected:
 private:
     void applyWindowFlags();
     QSize frameExtra() const;
+    // Runs apply, which moves or sizes the window to next (its bounds after
+    // the change), and tells the window manager when a borderless window comes
+    // to cover the whole screen or leaves it.
+    void changeBounds(const QRect &next, const std::function<void()> &apply);
 
     TBorderStyle m_borderStyle = bsSizeable;
     TFormStyle m_formStyle = fsNormal;
     int m_modalResult = mrNone;
     bool m_inModal = false;
     bool m_showInTaskBar = false;
+    bool m_coversScreen = false;
 };

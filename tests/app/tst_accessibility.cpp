@@ -10,6 +10,8 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QTest>
 #include <QToolButton>
 
@@ -54,6 +56,10 @@ private slots:
     void eachMoveAnnouncedOnce();
     void nothingAnnouncedWhenOpening();
     void statusBarTextsAreRead();
+    void statusBarMessageIsAnnounced();
+    void stripButtonsSpeakItalian_data();
+    void stripButtonsSpeakItalian();
+    void goToStepSaysWhenNothingMatches();
     void panelsNamedByCaption();
     void windowsNamedInItalian();
     void panelButtons();
@@ -197,6 +203,95 @@ void TestAccessibility::statusBarTextsAreRead()
         QCOMPARE(bar->indexOfChild(panel), i);
         QVERIFY(panel->rect().isValid());
     }
+}
+
+void TestAccessibility::statusBarMessageIsAnnounced()
+{
+    QAccessibleInterface *bar = QAccessible::queryAccessibleInterface(f->SJ);
+    QWidget *notice = f->SJ->messageNotice();
+    auto *spy = new NoticeSpy(notice);
+    const QString message = QStringLiteral("Lezione non aggiornata: il file LEZ1.dbt è troncato");
+    f->SJ->showMessage(message);
+    QCOMPARE(spy->notices, QStringList{message});
+    // The message follows the four panels; the three it covers are not showing.
+    QCOMPARE(bar->childCount(), 5);
+    QAccessibleInterface *said = bar->child(4);
+    QCOMPARE(said->role(), QAccessible::Notification);
+    QCOMPARE(said->text(QAccessible::Name), message);
+    QCOMPARE(said->parent(), bar);
+    QCOMPARE(bar->indexOfChild(said), 4);
+    for (int i = 0; i < 3; ++i)
+        QVERIFY2(bar->child(i)->state().invisible, qPrintable(QString::number(i)));
+    QVERIFY(!bar->child(3)->state().invisible);
+
+    // The same message again is not said again; another one is.
+    f->SJ->showMessage(message);
+    const QString other = QStringLiteral("Lezione non aggiornata: il file LEZ1.dbf non c'è");
+    f->SJ->showMessage(other);
+    QCOMPARE(spy->notices, (QStringList{message, other}));
+    QCOMPARE(bar->child(4)->text(QAccessible::Name), other);
+
+    // A panel's new text takes the message away, and the notification with it.
+    f->Memo1->setText(QStringLiteral("uno"));
+    f->Memo1->setModified(true);
+    f->Memo1Change(f->Memo1);
+    QCOMPARE(f->SJ->message(), QString());
+    QCOMPARE(bar->childCount(), 4);
+    QVERIFY(!notice->isVisible());
+    for (int i = 0; i < 4; ++i)
+        QVERIFY(!bar->child(i)->state().invisible);
+    QCOMPARE(spy->notices.size(), 2);
+}
+
+void TestAccessibility::stripButtonsSpeakItalian_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("description");
+    QTest::newRow("file") << "BTN_FILE" << "File" << "Apre il menu File (F10)";
+    QTest::newRow("open") << "BTNOPEN" << "Apri lezione" << "Apri lezione";
+    QTest::newRow("about") << "BTNVELTO" << "Informazioni su Parvolino" << "Mostra le informazioni sul programma";
+    QTest::newRow("exit") << "BTNEXIT" << "Esci" << "Esci";
+}
+
+void TestAccessibility::stripButtonsSpeakItalian()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, name);
+    QFETCH(QString, description);
+    auto *w = f->findChild<QWidget *>(button);
+    QVERIFY(w);
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(w);
+    QCOMPARE(iface->text(QAccessible::Name), name);
+    QCOMPARE(iface->text(QAccessible::Description), description);
+}
+
+void TestAccessibility::goToStepSaysWhenNothingMatches()
+{
+    openLesson(5);
+    GoToStep *list = f->findChild<GoToStep *>();
+    list->popup();
+    QTRY_VERIFY(list->isVisible());
+    QTest::keyClicks(list->filterEdit(), QStringLiteral("nessuna didascalia xyz"));
+    QCOMPARE(list->list()->count(), 1);
+    QAccessibleInterface *rows = QAccessible::queryAccessibleInterface(list->list());
+    QVERIFY(rows);
+    QStringList said;
+    for (int i = 0; i < rows->childCount(); ++i)
+        said << rows->child(i)->text(QAccessible::Name);
+    QVERIFY2(said.contains(QStringLiteral("Nessun passo")), qPrintable(said.join(QStringLiteral(" | "))));
+    // The row cannot be chosen: Enter goes nowhere and the list stays open.
+    QVERIFY(!list->list()->item(0)->flags().testFlag(Qt::ItemIsSelectable));
+    list->list()->setCurrentRow(0);
+    QTest::keyClick(list->filterEdit(), Qt::Key_Return);
+    QCOMPARE(f->Table1->RecNo(), 1);
+    QVERIFY(list->isVisible());
+    // Words that match bring the steps back, without the row.
+    list->filterEdit()->clear();
+    QCOMPARE(list->list()->count(), 5);
+    for (int i = 0; i < 5; ++i)
+        QVERIFY(list->list()->item(i)->text() != QStringLiteral("Nessun passo"));
+    list->hide();
 }
 
 void TestAccessibility::panelsNamedByCaption()

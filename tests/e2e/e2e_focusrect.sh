@@ -69,7 +69,10 @@ run_checker() {
 
 run_checker bare
 
-picom --backend xrender --config /dev/null >"$work/picom.log" 2>&1 &
+# picom logs every X error its requests meet, so that the overlay's can be told.
+picom_log=(--show-all-xerrors --log-level=debug)
+
+picom "${picom_log[@]}" --backend xrender --config /dev/null >"$work/picom.log" 2>&1 &
 pids+=($!)
 run_checker composited
 
@@ -77,9 +80,23 @@ run_checker composited
 kill "${pids[-1]}" 2>/dev/null
 wait "${pids[-1]}" 2>/dev/null
 unset 'pids[-1]'
-picom --backend xrender --config /dev/null --shadow >"$work/picom-shadow.log" 2>&1 &
+picom "${picom_log[@]}" --backend xrender --config /dev/null --shadow >"$work/picom-shadow.log" 2>&1 &
 pids+=($!)
 run_checker shadowed
+
+# The overlay must give the compositing manager no X errors. One is picom's
+# own and comes with any window destroyed: freeing (DamageDestroy, minor 2)
+# the damage object that went away with the window.
+kill "${pids[-1]}" 2>/dev/null
+wait "${pids[-1]}" 2>/dev/null
+unset 'pids[-1]'
+if grep -h "X error" "$work"/picom*.log | grep -v -E "X error [0-9]+ DAMAGE_BAD_DAMAGE request [0-9]+ minor 2 "; then
+  echo "FAIL the compositing manager logged X errors"
+  failed=$((failed + 1))
+else
+  echo "PASS the compositing manager logged no X errors"
+  passed=$((passed + 1))
+fi
 
 echo "$passed passed, $failed failed"
 ((failed == 0 && passed > 0))

@@ -5,7 +5,10 @@
 set -euo pipefail
 exe=$1; src=$2
 checker="$(dirname "$exe")/../tests/paneljump_check"
-export XDG_CONFIG_HOME
+export XDG_CONFIG_HOME HOME
 XDG_CONFIG_HOME=$(mktemp -d)
-trap 'rm -rf "$XDG_CONFIG_HOME"' EXIT
+# The checker keeps its user files in Qt's test folders under HOME: a home of
+# its own, so that no other run of it meets them.
+HOME=$(mktemp -d)
+trap 'rm -rf "$XDG_CONFIG_HOME" "$HOME"' EXIT
 "$src/scripts/with-x.sh" "$checker"

@@ -6,4 +6,9 @@
 set -euo pipefail
 exe=$1; src=$2
 checker="$(dirname "$exe")/../tests/settingsfile_check"
+# The checker keeps its user files in Qt's test folders under HOME: a home of
+# its own, so that no other run of it meets them.
+export HOME
+HOME=$(mktemp -d)
+trap 'rm -rf "$HOME"' EXIT
 "$src/scripts/with-x.sh" "$checker"

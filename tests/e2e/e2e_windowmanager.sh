@@ -7,9 +7,12 @@
 set -uo pipefail
 exe=$1; src=$2
 checker="$(dirname "$exe")/../tests/windowmanager_check"
-export XDG_CONFIG_HOME
+export XDG_CONFIG_HOME HOME
 XDG_CONFIG_HOME=$(mktemp -d)
-trap 'rm -rf "$XDG_CONFIG_HOME"' EXIT
+# The checker keeps its user files in Qt's test folders under HOME: a home of
+# its own, so that no other run of it meets them.
+HOME=$(mktemp -d)
+trap 'rm -rf "$XDG_CONFIG_HOME" "$HOME"' EXIT
 status=0
 "$src/scripts/with-x.sh" "$checker" || status=1
 "$src/scripts/with-x.sh" bash "$src/tests/e2e/closing.sh" "$exe" || status=1

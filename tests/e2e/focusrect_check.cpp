@@ -265,9 +265,10 @@ qint64 property32(xcb_connection_t *c, xcb_window_t w, const char *name)
     return value;
 }
 
-// The overlay, read back from the X server: the screen-sized, mapped,
-// override-redirect child of the root that this program created.
-xcb_window_t findOverlay(xcb_connection_t *c, const QRect &screen)
+// The overlay, read back from the X server: the override-redirect child of
+// the root that this program created and marked as a drag image, mapped or
+// not; its place and whether it is mapped.
+xcb_window_t findOverlay(xcb_connection_t *c, QRect *where = nullptr, bool *mapped = nullptr)
 {
     const xcb_setup_t *setup = xcb_get_setup(c);
     const xcb_window_t root = xcb_setup_roots_iterator(setup).data->root;
@@ -275,6 +276,7 @@ xcb_window_t findOverlay(xcb_connection_t *c, const QRect &screen)
     if (!tree)
         return XCB_NONE;
     xcb_window_t found = XCB_NONE;
+    const qint64 dnd = atom(c, "_NET_WM_WINDOW_TYPE_DND");
     const xcb_window_t *children = xcb_query_tree_children(tree);
     for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
         const xcb_window_t w = children[i];
@@ -283,9 +285,13 @@ xcb_window_t findOverlay(xcb_connection_t *c, const QRect &screen)
         xcb_get_window_attributes_reply_t *a
             = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr);
         xcb_get_geometry_reply_t *g = xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr);
-        if (a && g && a->override_redirect && a->map_state == XCB_MAP_STATE_VIEWABLE
-            && QRect(g->x, g->y, g->width, g->height) == screen)
+        if (a && g && a->override_redirect && property32(c, w, "_NET_WM_WINDOW_TYPE") == dnd) {
             found = w;
+            if (where)
+                *where = QRect(g->x, g->y, g->width, g->height);
+            if (mapped)
+                *mapped = a->map_state == XCB_MAP_STATE_VIEWABLE;
+        }
         std::free(a);
         std::free(g);
     }
@@ -340,7 +346,7 @@ int main(int argc, char **argv)
         {
             std::unique_ptr<ScreenDC> dc = GetDC(nullptr);
             xcb_connection_t *c = connection();
-            const xcb_window_t overlay = c ? findOverlay(c, screen) : XCB_NONE;
+            const xcb_window_t overlay = c ? findOverlay(c) : XCB_NONE;
             QString fault;
             if (overlay == XCB_NONE) {
                 fault = QStringLiteral("no overlay window found");
@@ -354,8 +360,8 @@ int main(int argc, char **argv)
             }
             check.report("shadowed: the overlay is marked as a drag image without shadow", fault);
         }
-        // A shadow under the screen-sized overlay would darken the whole
-        // screen: the screen must be exactly the pattern and the outlines.
+        // A shadow under the overlay would darken what lies under it: the
+        // screen must be exactly the pattern and the outlines.
         check.report("shadowed: screen surface over every window, screen not darkened",
                      check.toggle(GetDC(nullptr), {crossing}, QPoint(), screen, Look::Checker, 5000));
         check.report("shadowed: a trail of crossing rectangles, screen not darkened",
@@ -378,6 +384,30 @@ int main(int argc, char **argv)
                      check.toggle(GetDC(nullptr), trail, QPoint(), screen, Look::Checker, 5000));
         check.report("composited: an inverted rectangle erases its upright twin",
                      check.toggle(GetDC(nullptr), {crossing}, QPoint(), screen, Look::Checker, 5000, inverted));
+
+        // The overlay covers no more than the outlines standing (its corner
+        // on even coordinates), and is gone once none stands: a compositor
+        // that ignores its shape can show no more than that.
+        {
+            std::unique_ptr<ScreenDC> dc = GetDC(nullptr);
+            xcb_connection_t *c = connection();
+            QString fault;
+            QRect where;
+            bool mapped = false;
+            dc->drawFocusRect(crossing);
+            const QRect path(QPoint(crossing.Left & ~1, crossing.Top & ~1), QPoint(crossing.Right, crossing.Bottom));
+            if (!c || findOverlay(c, &where, &mapped) == XCB_NONE)
+                fault = QStringLiteral("no overlay window found");
+            else if (!mapped || !path.contains(where) || where == screen)
+                fault = QStringLiteral("with one rectangle standing the overlay is %1,%2 %3x%4%5, not within %6,%7 %8x%9")
+                            .arg(where.x()).arg(where.y()).arg(where.width()).arg(where.height())
+                            .arg(mapped ? QString() : QStringLiteral(" unmapped"))
+                            .arg(path.x()).arg(path.y()).arg(path.width()).arg(path.height());
+            dc->drawFocusRect(crossing);
+            if (fault.isEmpty() && (findOverlay(c, &where, &mapped) == XCB_NONE || mapped))
+                fault = QStringLiteral("the overlay is still mapped with no rectangle standing");
+            check.report("composited: the overlay covers only the outlines standing", fault);
+        }
 
         // For the record: whether drawing on the root window would have shown.
         if (std::unique_ptr<ScreenDC> root = createScreenDC(ScreenDCMethod::RootXor, nullptr)) {

@@ -3,16 +3,20 @@ at its third step, then rebuilt with parvolino-lesson from a changed source
 while its Unit file is saved anew, as an editor saves (a new file renamed over
 the old). Read through the accessibility bus, the step shown has its new
 caption, description and listing lines, still at the same step, with no error
-box."""
+box. Then the table is damaged for good: the notes' status bar says that the
+lesson was not read again, and a screen reader hears it as a notification."""
 import os
 import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 exe, gui = sys.argv[1], sys.argv[2]
 sys.path.insert(0, gui)
 import ax  # noqa: E402
+import pyatspi  # noqa: E402
+from gi.repository import GLib  # noqa: E402
 
 from checks import check, finish  # noqa: E402
 
@@ -71,6 +75,27 @@ def comes_true(fn, timeout=15):
         return False
 
 
+# The names of the notifications that appear, as a screen reader hears them.
+heard = []
+
+
+def listen(event):
+    try:
+        if event.detail1 and event.source.getRoleName() == "notification":
+            heard.append(event.source.name)
+    except GLib.GError:
+        pass
+
+
+def pump(seconds):
+    ctx = GLib.MainContext.default()
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        while ctx.iteration(False):
+            pass
+        time.sleep(0.02)
+
+
 def error_boxes(application):
     return [w["title"] for w in ax.windows(application, showing_only=True) if w["role"] in ("dialog", "alert")]
 
@@ -120,6 +145,23 @@ try:
           (before, selected(app)))
     check("no error box", not error_boxes(app), error_boxes(app))
     ax.screenshot(os.path.join(home, "dopo.png"))
+
+    # The table is damaged and stays so: after its retries the viewer says
+    # so in the notes' status bar, which a screen reader hears wherever the
+    # focus is.
+    pyatspi.Registry.registerEventListener(listen, "object:state-changed:showing")
+    pump(0.5)
+    del heard[:]
+    with open(lesson, "r+b") as f:
+        f.write(b"\x00" * 64)
+    end = time.monotonic() + 20
+    while not any(n.startswith("Lezione non aggiornata") for n in heard) and time.monotonic() < end:
+        pump(0.2)
+    pump(1.0)
+    said = [n for n in heard if n.startswith("Lezione non aggiornata")]
+    check("a screen reader hears once that the lesson was not read again", len(said) == 1, heard)
+    check("and still no error box", not error_boxes(app), error_boxes(app))
+    ax.screenshot(os.path.join(home, "danneggiata.png"))
     print("screenshots in", home)
 
     proc.terminate()

@@ -16,6 +16,8 @@ private slots:
     void factoryGivingNothing();
     void platformBeforeApplication_data();
     void platformBeforeApplication();
+    void platformLimits_data();
+    void platformLimits();
 };
 
 // The tests run on Qt's offscreen platform: there is no X connection, so the
@@ -81,7 +83,8 @@ void TestScreenDC::platformBeforeApplication_data()
     QTest::addColumn<QByteArray>("platform");
     QTest::addColumn<QByteArray>("expected");
 
-    QTest::newRow("wayland session") << QByteArray("wayland-0") << QByteArray("-") << QByteArray("xcb");
+    // Through Xwayland where there is one, on Wayland itself where there is none.
+    QTest::newRow("wayland session") << QByteArray("wayland-0") << QByteArray("-") << QByteArray("xcb;wayland");
     QTest::newRow("wayland session, platform chosen")
         << QByteArray("wayland-0") << QByteArray("wayland") << QByteArray("wayland");
     QTest::newRow("x11 session") << QByteArray("-") << QByteArray("-") << QByteArray("-");
@@ -114,6 +117,29 @@ void TestScreenDC::platformBeforeApplication()
     put("WAYLAND_DISPLAY", savedWayland);
     put("QT_QPA_PLATFORM", savedPlatform);
     QCOMPARE(got, expected);
+}
+
+void TestScreenDC::platformLimits_data()
+{
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<bool>("limited");
+    QTest::newRow("x11") << "xcb" << false;
+    QTest::newRow("offscreen") << "offscreen" << false;
+    QTest::newRow("wayland") << "wayland" << true;
+    QTest::newRow("wayland with egl") << "wayland-egl" << true;
+}
+
+void TestScreenDC::platformLimits()
+{
+    QFETCH(QString, platform);
+    QFETCH(bool, limited);
+    const QString said = PlatformSetup::limitsOf(platform);
+    QCOMPARE(!said.isEmpty(), limited);
+    // Each thing missing is named: the panels' places, staying on top, the zoom.
+    if (limited) {
+        for (const char *what : {"al loro posto", "restare sopra", "rettangolo", "Xwayland"})
+            QVERIFY2(said.contains(QLatin1String(what)), what);
+    }
 }
 
 QTEST_MAIN(TestScreenDC)
