@@ -2,6 +2,7 @@
 
 #include "Fonts.h"
 #include "LessonOpener.h"
+#include "LessonShelf.h"
 #include "TAlign.h"
 #include "PopupZoom.h"
 #include "TApplication.h"
@@ -11,6 +12,8 @@
 #include "TMemo.h"
 #include "TStatusBar.h"
 #include "TTable.h"
+
+#include <QListWidget>
 #include "frm_main.h"
 
 TFRMOPEN *FRMOPEN = nullptr;
@@ -48,8 +51,18 @@ TFRMOPEN::TFRMOPEN(QWidget *parent)
     openf->setAccessibleName(QStringLiteral("Lezioni"));
 
     OnDeactivate = [this](QObject *s) { FormDeactivate(s); };
-    OnResize = [this](QObject *) { alignChildren(this, rect()); };
+    // The designed controls keep the designed area; the section lies below.
+    OnResize = [this](QObject *) { alignChildren(this, QRect(0, 0, width(), kListHeight)); };
     TApplication::dispatch([this] { FormCreate(this); });
+
+    Shelf = new LessonShelf(this);
+    Shelf->setGeometry(0, kListHeight, width(), LessonShelf::kHeight);
+    Shelf->setPicture(Form1->Image2->Picture());
+    Shelf->setDialogParent(Form1);
+    connect(Shelf, &LessonShelf::chosen, this, [this] { Close(); });
+    connect(Shelf, &LessonShelf::choosing, this, [this] { Close(); });
+    setTabOrder(openf, Shelf->list());
+    resize(width(), kListHeight + LessonShelf::kHeight);
 }
 
 void TFRMOPEN::FormCreate(QObject *)
