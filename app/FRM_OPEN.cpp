@@ -2,6 +2,7 @@
 
 #include "Fonts.h"
 #include "LessonOpener.h"
+#include "LessonResume.h"
 #include "LessonShelf.h"
 #include "TAlign.h"
 #include "PopupZoom.h"
@@ -59,9 +60,21 @@ TFRMOPEN::TFRMOPEN(QWidget *parent)
     Shelf->setGeometry(0, kListHeight, width(), LessonShelf::kHeight);
     Shelf->setPicture(Form1->Image2->Picture());
     Shelf->setDialogParent(Form1);
+    Shelf->setMemory([] {
+        // The step shown now is written first, so the list and the file agree.
+        if (auto *resume = Form1 ? Form1->findChild<LessonResume *>() : nullptr) {
+            resume->flush();
+            return resume->store();
+        }
+        ResumeStore store;
+        store.load();
+        return store;
+    });
     connect(Shelf, &LessonShelf::chosen, this, [this] { Close(); });
     connect(Shelf, &LessonShelf::choosing, this, [this] { Close(); });
     setTabOrder(openf, Shelf->list());
+    // Each showing starts in the designed list, wherever the focus was left.
+    OnShow = [this](QObject *) { openf->setFocus(Qt::OtherFocusReason); };
     resize(width(), kListHeight + LessonShelf::kHeight);
 }
 

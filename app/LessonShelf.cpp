@@ -87,7 +87,10 @@ void LessonShelf::refresh()
 {
     m_list->clear();
     ResumeStore store;
-    store.load();
+    if (m_memory)
+        store = m_memory();
+    else
+        store.load();
     const auto addEntries = [this](const QList<LessonCatalog::Entry> &entries) {
         for (const LessonCatalog::Entry &entry : entries) {
             QString text = QStringLiteral("   ") + entry.title;
@@ -100,6 +103,8 @@ void LessonShelf::refresh()
             } else {
                 item->setFlags(Qt::NoItemFlags);
                 item->setToolTip(QStringLiteral("Non trovata: ") + entry.path);
+                // Screen readers do not say that a row is greyed.
+                item->setData(Qt::AccessibleTextRole, text.trimmed() + QStringLiteral(", non trovata"));
             }
         }
     };

@@ -2,9 +2,12 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QListWidget;
 class QListWidgetItem;
 class QPushButton;
+class ResumeStore;
 class TImage;
 
 // The open-lesson pop-up's second part, below the list of the program's
@@ -30,6 +33,11 @@ public:
     // The window the file chooser stands over (the main window's strip: the
     // pop-up itself hides while the chooser is open).
     void setDialogParent(QWidget *parent) { m_dialogParent = parent; }
+    // Where the recent lessons come from: by default the step memory's file,
+    // read at each showing; the pop-up gives the running viewer's memory, so
+    // the step shown a moment ago is listed.
+    using Memory = std::function<ResumeStore()>;
+    void setMemory(Memory memory) { m_memory = std::move(memory); }
     // Reads the lists again.
     void refresh();
 
@@ -60,5 +68,6 @@ private:
     QListWidget *m_list;
     QPushButton *m_other;
     QWidget *m_dialogParent = nullptr;
+    Memory m_memory;
     QString m_lastFolder; // where the chooser opened a lesson last
 };

@@ -5,6 +5,7 @@
 #include "LessonShelf.h"
 #include "ProgramWindows.h"
 #include "ResumeStore.h"
+#include "TDBNavigator.h"
 #include "TExplorerBox.h"
 #include "TLabel3DBorder.h"
 
@@ -208,6 +209,11 @@ void TestLessonShelf::sectionListsEveryKind()
     store.save();
     writeLesson(LessonCatalog::userFolder() + QStringLiteral("/Mia.dbf"), 1);
     writeLesson(m_system->path() + QStringLiteral("/parvolino/lezioni/Comune.DBF"), 1);
+    // The next start finds the memory written.
+    delete m_windows;
+    m_windows = new ProgramWindows(ProgramStart::Restart);
+    f = m_windows->main;
+    f->br->setInterval(0);
 
     showPopup();
     QCOMPARE(rows(), (QStringList{"Lezioni recenti", "LEZ1 · 7 di 12", "SPARITA · 2 di 5", "Le mie lezioni", "Mia",
@@ -243,6 +249,13 @@ void TestLessonShelf::keyboardOpensAListedLesson()
     QCOMPARE(f->PB->Caption(), QStringLiteral("1 di 3"));
     QCOMPARE(f->PN->Caption(), QStringLiteral("Mia.dbf "));
     QVERIFY(!m_windows->open->isVisible());
+
+    // Moved on and the pop-up opened at once, before the memory's pause is
+    // over: the lesson is listed at the step shown.
+    f->DBNavigator1->button(nbNext)->click();
+    QCOMPARE(f->PB->Caption(), QStringLiteral("2 di 3"));
+    showPopup();
+    QCOMPARE(rows().mid(0, 2), (QStringList{"Lezioni recenti", "Mia · 2 di 3"}));
 }
 
 void TestLessonShelf::tabReachesTheSection()
@@ -261,6 +274,12 @@ void TestLessonShelf::tabReachesTheSection()
     cancelNextSaveDialog();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     QVERIFY(!popup->isVisible());
+
+    // The next showing starts in the designed list again.
+    showPopup();
+    popup->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(popup));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(popup->openf));
 }
 
 void TestLessonShelf::lessonThatCannotBeOpenedKeepsThePopup()
