@@ -4,6 +4,7 @@
 #include "Fonts.h"
 #include "LessonCatalog.h"
 #include "LessonOpener.h"
+#include "LessonSourceTable.h"
 #include "ResumeStore.h"
 #include "TApplication.h"
 #include "TImage.h"
@@ -146,7 +147,10 @@ void LessonShelf::chooseOther()
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    dialog.setNameFilters({QStringLiteral("Lezioni (*.dbf *.DBF *.Dbf)"), QStringLiteral("Tutti i file (*)")});
+    dialog.setNameFilters({QStringLiteral("Lezioni e sorgenti di lezione (*.dbf *.DBF *.lesson)"),
+                           QStringLiteral("Lezioni (*.dbf *.DBF)"),
+                           QStringLiteral("Sorgenti di lezione (*.lesson)"),
+                           QStringLiteral("Tutti i file (*)")});
     dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Cerca in:"));
     dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Nome file:"));
     dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Tipo di file:"));
@@ -158,7 +162,7 @@ void LessonShelf::chooseOther()
         return;
     const QString path = dialog.selectedFiles().constFirst();
     m_lastFolder = QFileInfo(path).absolutePath();
-    LessonOpener::openPath(path);
+    LessonOpener::openPath(LessonSourceTable::isSource(path) ? LessonSourceTable::build(path) : path);
 }
 
 void LessonShelf::showEvent(QShowEvent *event)

@@ -14,7 +14,8 @@ class TImage;
 // folder: the lessons shown recently ("LEZ1 · 7 di 12"; one that is gone is
 // greyed and cannot be chosen), the lessons of the user's lessons folder and
 // of the system's (LessonCatalog), each under its heading, and the button
-// "Altra lezione…", a file chooser that opens a lesson table anywhere.
+// "Altra lezione…", a file chooser that opens a lesson table anywhere, or a
+// lesson source (built into a table first, LessonSourceTable).
 //
 // The section draws the same gradient as the part above it, with the same
 // 10-pixel frame. It reads its lists again each time it is shown, so a lesson

@@ -7,9 +7,14 @@
 #include "ResumeStore.h"
 #include "TDBNavigator.h"
 #include "TExplorerBox.h"
+#include "TListBox.h"
+#include "LessonSourceTable.h"
+#include "ELessonSourceError.h"
+#include "EInOutError.h"
 #include "TLabel3DBorder.h"
 
 #include <QFileDialog>
+#include <sys/stat.h>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QPushButton>
@@ -38,6 +43,9 @@ private slots:
     void lessonThatCannotBeOpenedKeepsThePopup();
     void otherLessonOpensAChosenTable();
     void otherLessonCancelledOpensNothing();
+    void otherLessonOpensASource();
+    void sourceRefused_data();
+    void sourceRefused();
 
 private:
     static void touch(const QString &path);
@@ -45,6 +53,8 @@ private:
     QStringList rows() const;
     QListWidgetItem *row(const QString &text) const;
     void writeLesson(const QString &path, int steps) const;
+    static QByteArray sourceText(int steps);
+    void chooseInDialog(const QString &path);
     void showPopup();
 
     ProgramWindows *m_windows = nullptr;
@@ -320,7 +330,7 @@ void TestLessonShelf::otherLessonOpensAChosenTable()
     m_windows->open->Shelf->otherButton()->click();
     QCOMPARE(errors.messages(), QStringList());
     QCOMPARE(title, QStringLiteral("Altra lezione"));
-    QVERIFY2(filters.value(0).startsWith(QStringLiteral("Lezioni (")), qPrintable(filters.join(',')));
+    QCOMPARE(filters.value(0), QStringLiteral("Lezioni e sorgenti di lezione (*.dbf *.DBF *.lesson)"));
     QVERIFY(!m_windows->open->isVisible());
     QCOMPARE(f->PB->Caption(), QStringLiteral("1 di 4"));
     QCOMPARE(f->PN->Caption(), QStringLiteral("Altrove.dbf "));
@@ -335,6 +345,88 @@ void TestLessonShelf::otherLessonCancelledOpensNothing()
     QCOMPARE(errors.messages(), QStringList());
     QVERIFY(!m_windows->open->isVisible());
     QVERIFY(f->PB->Caption().isEmpty());
+}
+
+QByteArray TestLessonShelf::sourceText(int steps)
+{
+    QList<LessonStep> list;
+    for (int i = 1; i <= steps; ++i)
+        list << LessonFixture::step(QStringLiteral("Passo %1").arg(i), QStringLiteral("1"), QStringLiteral("2"));
+    LessonSource source;
+    source.setSteps(list);
+    return source.toText().toUtf8();
+}
+
+void TestLessonShelf::chooseInDialog(const QString &path)
+{
+    answerNextDialog<QFileDialog>([path](QFileDialog *d) {
+        d->selectFile(path);
+        if (auto *name = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+            name->setText(path);
+        return true;
+    });
+}
+
+void TestLessonShelf::otherLessonOpensASource()
+{
+    // A lesson source with its Unit file beside it, in another letter case.
+    m_fixture->writeFile(QStringLiteral("bozza.lesson"), sourceText(2));
+    m_fixture->writeUnit(QStringLiteral("bozza.PAS"), 5);
+    const QString source = m_fixture->path(QStringLiteral("bozza.lesson"));
+    showPopup();
+    chooseInDialog(source);
+    ErrorCapture errors;
+    m_windows->open->Shelf->otherButton()->click();
+    QCOMPARE(errors.messages(), QStringList());
+    QCOMPARE(f->PB->Caption(), QStringLiteral("1 di 2"));
+    QCOMPARE(f->PN->Caption(), QStringLiteral("bozza.dbf "));
+    // The listing comes from the Unit file beside the source.
+    QCOMPARE(f->UNIT_->Item(0), QStringLiteral("{   0} riga 0"));
+    QCOMPARE(f->UNIT_->Item(4), QStringLiteral("{   4} riga 4"));
+    QVERIFY(f->Table1->filePath().startsWith(LessonSourceTable::defaultFolder()));
+    // Chosen again after an edit, the table is built afresh.
+    m_fixture->writeFile(QStringLiteral("bozza.lesson"), sourceText(3));
+    showPopup();
+    chooseInDialog(source);
+    m_windows->open->Shelf->otherButton()->click();
+    QCOMPARE(errors.messages(), QStringList());
+    QCOMPARE(f->PB->Caption(), QStringLiteral("1 di 3"));
+    QDir(LessonSourceTable::defaultFolder()).removeRecursively();
+}
+
+void TestLessonShelf::sourceRefused_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing") << QStringLiteral("manca.lesson") << QByteArray() << QStringLiteral("Impossibile aprire");
+    QTest::newRow("a folder") << QStringLiteral("cartella.lesson") << QByteArray() << QStringLiteral("non è un file");
+    QTest::newRow("a pipe") << QStringLiteral("tubo.lesson") << QByteArray() << QStringLiteral("non è un file");
+    QTest::newRow("not a lesson source") << QStringLiteral("rotta.lesson") << QByteArray("=== passo uno\nboh\n")
+                                         << QStringLiteral("rotta.lesson");
+}
+
+void TestLessonShelf::sourceRefused()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
+    const QString path = m_fixture->path(name);
+    if (name.startsWith(QStringLiteral("cartella")))
+        QVERIFY(QDir().mkdir(path));
+    else if (name.startsWith(QStringLiteral("tubo")))
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else if (!bytes.isEmpty())
+        m_fixture->writeFile(name, bytes);
+    const QString cache = m_fixture->path(QStringLiteral("cache"));
+    try {
+        LessonSourceTable::build(path, cache);
+        QFAIL("built a table");
+    } catch (const Exception &e) {
+        const QString message = QString::fromUtf8(e.what());
+        QVERIFY2(message.contains(path) && message.contains(reason), qPrintable(message));
+    }
+    QVERIFY(!QFileInfo::exists(cache) || QDir(cache).isEmpty());
 }
 
 QTEST_MAIN(TestLessonShelf)
