@@ -20,8 +20,9 @@ build=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libxcb1-dev libxc
 # a virtual X server with a light window manager, and the screenshot
 run=(xvfb openbox x11-utils imagemagick)
 # dpkg-shlibdeps computes the package's dependencies, dpkg-buildflags gives
-# Debian's hardening flags; both are in dpkg-dev
-package=(dpkg-dev)
+# Debian's hardening flags (both in dpkg-dev); cpack finds the programs to
+# compute them for with file (without it the package would name no dependency)
+package=(dpkg-dev file)
 test=(
   # sanitizers and fuzzing (clang's libFuzzer runtime)
   clang libclang-rt-14-dev
