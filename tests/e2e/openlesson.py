@@ -3,7 +3,7 @@ keyboard under openbox: Tab from the designed list reaches it; a lesson of the
 user's lessons folder and one of the system's open with Enter; the recent
 lessons come back with their step and a lesson that is gone is greyed; the
 button "Altra lezione…" opens a file chooser in which a table anywhere is
-typed and opened."""
+typed and opened, a lesson table or a lesson source."""
 import os
 import shutil
 import subprocess
@@ -11,6 +11,7 @@ import sys
 import tempfile
 
 exe, gui = sys.argv[1], sys.argv[2]
+src = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 sys.path.insert(0, gui)
 import ax  # noqa: E402
 import pyatspi  # noqa: E402
@@ -113,6 +114,25 @@ try:
     ax.type_text(elsewhere)
     ax.key("Return")
     check("the chosen table opens", shows(app, "1 di 12", "Terza.dbf "), labels(app))
+
+    # 3b. A lesson source, typed the same way: built and opened, with the Unit
+    # file that stands beside it.
+    drafts = os.path.join(home, "bozze")
+    os.makedirs(drafts)
+    shutil.copy(os.path.join(src, "samples", "LEZ2.lesson"), os.path.join(drafts, "Bozza.lesson"))
+    shutil.copy(os.path.join(src, "samples", "LEZ2.Pas"), os.path.join(drafts, "Bozza.Pas"))
+    popup, section = open_popup(app)
+    ax.key("Tab")
+    ax.key("Tab")
+    ax.key("space")
+    ax.wait_for(lambda: [w for w in ax.windows(app, showing_only=True) if w["title"] == "Altra lezione"] or None,
+                10, what="the file chooser")
+    ax.type_text(os.path.join(drafts, "Bozza.lesson"))
+    ax.key("Return")
+    check("a lesson source opens as its table", shows(app, "1 di 15", "Bozza.dbf "), labels(app))
+    listing = ax.find(app, role="list", name="Listato della unit", showing=True, timeout=10)
+    first = ax.items(listing)[:1] if listing else []
+    check("its Unit file is listed", first and first[0].startswith("{   0}"), first)
 
     # 4. A recent lesson that is gone is listed greyed.
     for ext in ("dbf", "dbt", "Pas"):
