@@ -13,9 +13,9 @@
 #include "TMemo.h"
 #include "TStatusBar.h"
 #include "TTable.h"
+#include "frm_main.h"
 
 #include <QListWidget>
-#include "frm_main.h"
 
 TFRMOPEN *FRMOPEN = nullptr;
 
