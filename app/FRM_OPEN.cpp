@@ -2,6 +2,8 @@
 
 #include "Fonts.h"
 #include "LessonOpener.h"
+#include "LessonResume.h"
+#include "LessonShelf.h"
 #include "TAlign.h"
 #include "PopupZoom.h"
 #include "TApplication.h"
@@ -12,6 +14,8 @@
 #include "TStatusBar.h"
 #include "TTable.h"
 #include "frm_main.h"
+
+#include <QListWidget>
 
 TFRMOPEN *FRMOPEN = nullptr;
 
@@ -48,8 +52,30 @@ TFRMOPEN::TFRMOPEN(QWidget *parent)
     openf->setAccessibleName(QStringLiteral("Lezioni"));
 
     OnDeactivate = [this](QObject *s) { FormDeactivate(s); };
-    OnResize = [this](QObject *) { alignChildren(this, rect()); };
+    // The designed controls keep the designed area; the section lies below.
+    OnResize = [this](QObject *) { alignChildren(this, QRect(0, 0, width(), kListHeight)); };
     TApplication::dispatch([this] { FormCreate(this); });
+
+    Shelf = new LessonShelf(this);
+    Shelf->setGeometry(0, kListHeight, width(), LessonShelf::kHeight);
+    Shelf->setPicture(Form1->Image2->Picture());
+    Shelf->setDialogParent(Form1);
+    Shelf->setMemory([] {
+        // The step shown now is written first, so the list and the file agree.
+        if (auto *resume = Form1 ? Form1->findChild<LessonResume *>() : nullptr) {
+            resume->flush();
+            return resume->store();
+        }
+        ResumeStore store;
+        store.load();
+        return store;
+    });
+    connect(Shelf, &LessonShelf::chosen, this, [this] { Close(); });
+    connect(Shelf, &LessonShelf::choosing, this, [this] { Close(); });
+    setTabOrder(openf, Shelf->list());
+    // Each showing starts in the designed list, wherever the focus was left.
+    OnShow = [this](QObject *) { openf->setFocus(Qt::OtherFocusReason); };
+    resize(width(), kListHeight + LessonShelf::kHeight);
 }
 
 void TFRMOPEN::FormCreate(QObject *)

@@ -166,3 +166,12 @@ void ResumeStore::remember(const QString &lesson, int step, int records, qint64 
     if (m_places.size() > kMostLessons)
         m_places.resize(kMostLessons);
 }
+
+QList<ResumeStore::Recent> ResumeStore::recent() const
+{
+    QList<Recent> lessons;
+    lessons.reserve(m_places.size());
+    for (const Place &place : m_places)
+        lessons.append(Recent{place.lesson, place.step, place.records});
+    return lessons;
+}

@@ -54,6 +54,16 @@ public:
     QString lastLesson() const { return m_lastLesson; }
     void setLastLesson(const QString &lesson) { m_lastLesson = lesson; }
 
+    // A remembered lesson as the open-lesson pop-up lists it.
+    struct Recent
+    {
+        QString lesson;
+        int step = 1;
+        int records = 0;
+    };
+    // The lessons remembered, the most recently shown first.
+    QList<Recent> recent() const;
+
     static constexpr int kMostLessons = 200;
     static constexpr qint64 kLargestFile = 256 * 1024;
 

@@ -84,4 +84,21 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+
+# Reproducible: every time stamp in the package (the files, the archives' own)
+# is SOURCE_DATE_EPOCH, which cpack honours. Unless the builder sets it, it is
+# the date of the changelog's latest entry, as Debian's own package builds
+# take it, so two builds of the same sources give the same bytes.
+file(STRINGS ${PV_PACKAGING_DIR}/changelog pv_trailers REGEX "^ -- .*>  ")
+list(GET pv_trailers 0 pv_trailer)
+string(REGEX REPLACE "^ -- .*>  " "" pv_changelog_date "${pv_trailer}")
+execute_process(COMMAND date -u -d "${pv_changelog_date}" +%s
+                OUTPUT_VARIABLE PV_SOURCE_DATE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE
+                RESULT_VARIABLE pv_status)
+if(NOT pv_status EQUAL 0 OR NOT PV_SOURCE_DATE_EPOCH MATCHES "^[0-9]+$")
+  message(FATAL_ERROR "packaging/changelog: cannot read the date of its latest entry (${pv_changelog_date})")
+endif()
+set(CPACK_PROJECT_CONFIG_FILE ${pv_pkg_out}/CPackProjectConfig.cmake)
+file(WRITE ${CPACK_PROJECT_CONFIG_FILE}
+     "if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})\n  set(ENV{SOURCE_DATE_EPOCH} ${PV_SOURCE_DATE_EPOCH})\nendif()\n")
 include(CPack)

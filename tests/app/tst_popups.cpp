@@ -1,8 +1,10 @@
 #include "ErrorCapture.h"
+#include "LessonShelf.h"
 #include "ProgramWindows.h"
 #include "ScreenDCRecorder.h"
 #include "TBitBtn.h"
 #include "TExplorerBox.h"
+#include "TImage.h"
 #include "TMenuItem.h"
 #include "TRichEdit.h"
 #include "TScreen.h"
@@ -85,13 +87,17 @@ void TestPopups::openPopupBelowItsButton()
     TFRMOPEN *popup = m_windows->open;
     QVERIFY(popup->isVisible());
     QCOMPARE(QPoint(popup->Left(), popup->Top()), expected);
-    QCOMPARE(QSize(popup->Width(), popup->Height()), QSize(397, 94));
+    // The designed 397 x 94 window, and below it the section of other lessons.
+    const QSize size(397, 94 + LessonShelf::kHeight);
+    QCOMPARE(QSize(popup->Width(), popup->Height()), size);
     QCOMPARE(popup->openf->geometry(), QRect(10, 10, 377, 74));
+    QCOMPARE(popup->Image1->geometry(), QRect(0, 0, 397, 94));
+    QCOMPARE(popup->Shelf->geometry(), QRect(0, 94, 397, LessonShelf::kHeight));
     // The zoom grew from the pointer to the pop-up's place.
     const QList<TRect> drawn = m_recorder->drawn();
     QCOMPARE(drawn.size(), 100);
     QCOMPARE(drawn.first(), (TRect{500, 400, 500, 400}));
-    QVERIFY(nearTo(drawn.last(), QRect(expected, QSize(397, 94)), 12));
+    QVERIFY(nearTo(drawn.last(), QRect(expected, size), 12));
 }
 
 void TestPopups::helpBelowFileButton_data()

@@ -94,7 +94,10 @@ try:
     ax.click(button)
     popup = ax.wait_for(lambda: [w["node"] for w in ax.windows(app, showing_only=True)
                                  if w["title"] == "Apri lezione"] or None, 10, what="the open-lesson pop-up")[0]
-    listed = ax.wait_for(lambda: ax.find_all(popup, role="list item", showing=True) or None, 10,
+    # The designed list of the program's folder (the section below it lists
+    # other lessons).
+    folder_list = ax.need(popup, role="list", name="Lezioni", showing=True, timeout=10)
+    listed = ax.wait_for(lambda: ax.find_all(folder_list, role="list item", showing=True) or None, 10,
                          what="the pop-up's list")
     names = sorted(n.name for n in listed)
     check("the pop-up lists the bundled lessons beside the installed viewer", names == lessons, names)
