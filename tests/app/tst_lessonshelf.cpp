@@ -130,6 +130,11 @@ void TestLessonShelf::writeLesson(const QString &path, int steps) const
     LessonSource source;
     source.setSteps(list);
     source.writeTable(path);
+    // Its Unit file, so that every step's line can be selected: a step whose
+    // showing fails is remembered as step 1.
+    QFile unit(path.chopped(3) + QStringLiteral("Pas"));
+    QVERIFY(unit.open(QIODevice::WriteOnly));
+    unit.write("program Mia;\r\nbegin\r\nend.\r\n");
 }
 
 void TestLessonShelf::showPopup()
