@@ -16,6 +16,7 @@
 #include "PanelArrangement.h"
 #include "PanelSearchAndZoom.h"
 #include "PascalHighlighter.h"
+#include "PopupWindows.h"
 #include "PopupZoom.h"
 #include "SafeFileWriter.h"
 #include "StepAnnouncer.h"
@@ -526,6 +527,7 @@ void TForm1::FormShow(QObject *)
 {
     if (FShownOnce)
         return;
+    PopupWindows::about();
     FRMABOUT->BitBtn1->setEnabled(false);
     FRMABOUT->Show();
     FRMABOUT->Repaint();
@@ -623,6 +625,7 @@ void TForm1::closeEvent(QCloseEvent *e)
 
 void TForm1::BTNOPENClick(QObject *)
 {
+    PopupWindows::openLesson();
     const int T = Top() + BTNOPEN->y() + BTNOPEN->height();
     int L = Left() + BTNOPEN->x();
     const QPoint P = GetCursorPos();
@@ -636,6 +639,7 @@ void TForm1::BTNOPENClick(QObject *)
 
 void TForm1::Help1Click(QObject *)
 {
+    PopupWindows::help();
     const int T = Top() + BTN_FILE->y() + BTN_FILE->height();
     int L = Left() + BTN_FILE->x();
     const QPoint P = GetCursorPos();
@@ -649,6 +653,7 @@ void TForm1::Help1Click(QObject *)
 
 void TForm1::About1Click(QObject *)
 {
+    PopupWindows::about();
     const int T = FRMABOUT->Top();
     const int L = FRMABOUT->Left();
     PopupZoom::fromPointer(br, GetCursorPos(), QRect(L, T, FRMABOUT->Width(), FRMABOUT->Height()));

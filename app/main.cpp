@@ -3,6 +3,7 @@
 #include "FRM_OPEN.h"
 #include "LessonLauncher.h"
 #include "PlatformSetup.h"
+#include "PopupWindows.h"
 #include "RunningInstance.h"
 #include "TApplication.h"
 #include "TerminationSignals.h"
@@ -33,10 +34,9 @@ int main(int argc, char **argv)
         return launcher.exitCode();
 
     // The main window comes first: each pop-up copies its background picture.
-    new TForm1;
-    new TFRMOPEN;
-    new TFRMABOUT;
-    new TfrmHelp;
+    // The pop-ups are built when first needed (the about box by the splash)
+    // or once the first arrangement stands.
+    PopupWindows::createMainWindow();
 
     // A request to end from outside (kill, Ctrl+C in a terminal, logout) runs
     // the exit command, as the main window's close does.
@@ -46,6 +46,7 @@ int main(int argc, char **argv)
     });
 
     Form1->show();
+    PopupWindows::buildRemaining();
     launcher.mainWindowShown();
     return app.exec();
 }
