@@ -5,7 +5,7 @@
 // its marks under 10 ms. Then the search in the whole lesson, typed a key at
 // a time in lessons of 2,000 and 100,000 steps: each key (the hits found and
 // the list drawn) under 16 ms and 100 ms; the find bar's first opening on the
-// listing of 100,000 lines.
+// listing of 100,000 lines and its zoom.
 
 #include "FRM_OPEN.h"
 #include "FindBar.h"
@@ -190,6 +190,16 @@ void findBarOpening()
         std::printf("find bar, %s opening on 100,000 lines: %.1f ms (processor %.1f ms)\n", which, opening.wall,
                     opening.cpu);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    }
+    // The listing's zoom, a step up and back, each to the listing drawn.
+    Form1->UNIT_->setFocus();
+    for (const auto &[name, key] : {std::pair{"Ctrl+plus ", Qt::Key_Plus}, std::pair{"Ctrl+minus", Qt::Key_Minus}}) {
+        const Timing zoom = measure([&] {
+            QTest::keyClick(Form1->UNIT_, key, Qt::ControlModifier);
+            Form1->UNIT_->repaint();
+        });
+        std::printf("listing zoom %s on 100,000 lines: %.1f ms (processor %.1f ms), font now %d px\n", name,
+                    zoom.wall, zoom.cpu, Form1->UNIT_->font().pixelSize());
     }
 }
 

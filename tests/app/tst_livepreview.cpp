@@ -470,7 +470,8 @@ void TestLivePreview::wholeLessonSearchSeesTheNewTexts()
     if (!openDuringReload)
         search->popup(QStringLiteral("riscritto"));
     QVERIFY(search->isVisible());
-    QCOMPARE(hits(), (QStringList{QStringLiteral("3 · didascalia: tre, riscritto"),
+    // The lesson may be read more than once as its files are written.
+    QTRY_COMPARE(hits(), (QStringList{QStringLiteral("3 · didascalia: tre, riscritto"),
                                   QStringLiteral("3 · descrizione: …di tre, riscritto")}));
     QCOMPARE(search->counter()->text(), QStringLiteral("In 1 passo"));
     QCOMPARE(errors.messages(), QStringList());
