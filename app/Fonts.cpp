@@ -1,61 +1,48 @@
 #include "Fonts.h"
 
-#include <QFontDatabase>
-#include <QHash>
 #include <QStringList>
 
 namespace {
-// The installed family that stands for a designed one: the first of its
-// stand-ins (same metrics first) that the font database holds. Naming it
-// directly spares the font matching its search of every installed font for
-// a family that is not there, which grows with the fonts a desktop carries.
-// Asked once per family; the answer stays for the program's life.
-QString installedFamily(const QString &designed, const QStringList &standIns)
+// The installed families that stand for a designed one, same metrics first,
+// then the designed name itself. A font names them all, in that order: the
+// font matching takes the first it finds installed, and only if none is
+// there goes on to search every installed font for the designed name. The
+// font database is not asked anything here; a font is matched when it is
+// first drawn or measured.
+QStringList standIns(const char *designed)
 {
-    static QHash<QString, QString> resolved;
-    const auto known = resolved.constFind(designed);
-    if (known != resolved.cend())
-        return *known;
-    // A font named by its designed name elsewhere (the help text's font
-    // table, say) is shown with the same stand-ins.
-    QFont::insertSubstitutions(designed, standIns);
-    QString family = designed;
-    for (const QString &candidate : standIns) {
-        if (QFontDatabase::hasFamily(candidate)) {
-            family = candidate;
-            break;
-        }
-    }
-    resolved.insert(designed, family);
-    return family;
+    const QString name = QString::fromLatin1(designed);
+    if (name == QLatin1String("MS Sans Serif"))
+        return {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans"), name};
+    return {QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif"), name};
 }
 
-QFont make(const QString &family, int pixelHeight)
+QFont make(const char *designed, int pixelHeight)
 {
-    QFont f(family);
+    static bool substituted = false;
+    if (!substituted) {
+        // A font named by its designed name elsewhere (the help text's font
+        // table, say) is shown with the same stand-ins.
+        substituted = true;
+        for (const char *name : {"MS Sans Serif", "Times New Roman"}) {
+            QStringList list = standIns(name);
+            list.removeLast();
+            QFont::insertSubstitutions(QString::fromLatin1(name), list);
+        }
+    }
+    QFont f;
+    f.setFamilies(standIns(designed));
     f.setPixelSize(qMax(1, qAbs(pixelHeight)));
     return f;
 }
 } // namespace
 
-QString Fonts::msSansSerifFamily()
-{
-    return installedFamily(QStringLiteral("MS Sans Serif"),
-                           {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-}
-
-QString Fonts::timesNewRomanFamily()
-{
-    return installedFamily(QStringLiteral("Times New Roman"),
-                           {QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif")});
-}
-
 QFont Fonts::msSansSerif(int pixelHeight)
 {
-    return make(msSansSerifFamily(), pixelHeight);
+    return make("MS Sans Serif", pixelHeight);
 }
 
 QFont Fonts::timesNewRoman(int pixelHeight)
 {
-    return make(timesNewRomanFamily(), pixelHeight);
+    return make("Times New Roman", pixelHeight);
 }

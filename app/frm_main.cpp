@@ -527,13 +527,12 @@ void TForm1::FormShow(QObject *)
 {
     if (FShownOnce)
         return;
-    PopupWindows::about();
-    FRMABOUT->BitBtn1->setEnabled(false);
-    FRMABOUT->Show();
-    FRMABOUT->Repaint();
-    br->Delay(1500);
-    FRMABOUT->BitBtn1->setEnabled(true);
-    FRMABOUT->Close();
+    // The splash may stand already: the program shows it first and builds
+    // this window behind it.
+    const int wait = PopupWindows::splashTimeLeft();
+    PopupWindows::showSplash();
+    br->Delay(quint16(wait));
+    PopupWindows::closeSplash();
     FShownOnce = true;
     setClientHeight(stripHeight());
     ArrangePanels(0);

@@ -33,9 +33,9 @@ int main(int argc, char **argv)
     if (!launcher.startHere())
         return launcher.exitCode();
 
-    // The main window comes first: each pop-up copies its background picture.
-    // The pop-ups are built when first needed (the about box by the splash)
-    // or once the first arrangement stands.
+    // The splash first, then the main window behind it; the other pop-ups
+    // when first needed or once the first arrangement stands.
+    PopupWindows::showSplash();
     PopupWindows::createMainWindow();
 
     // A request to end from outside (kill, Ctrl+C in a terminal, logout) runs

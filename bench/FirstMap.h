@@ -24,6 +24,15 @@ public:
         QCoreApplication::instance()->installEventFilter(&filter);
     }
 
+    // With BENCH_STARTUP_STAGES set, tells on standard error when a stage of
+    // the start ended, in processor ms since exec.
+    static void stage(const char *name)
+    {
+        static const bool wanted = qEnvironmentVariableIsSet("BENCH_STARTUP_STAGES");
+        if (wanted)
+            std::fprintf(stderr, "%-22s %6.1f ms\n", name, double(ns(CLOCK_PROCESS_CPUTIME_ID)) / 1e6);
+    }
+
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Expose) {

@@ -8,8 +8,10 @@
 
 int main(int argc, char **argv)
 {
+    FirstMap::stage("main");
     QApplication app(argc, argv);
     FirstMap::watch();
+    FirstMap::stage("application object");
     QWidget window;
     window.resize(599, 94);
     window.show();

@@ -37,16 +37,9 @@ extern char **environ;
 
 namespace {
 
-// With BENCH_STARTUP_STAGES set, the child tells on standard error when
-// each stage of its start ended, in processor ms since exec.
 void stage(const char *name)
 {
-    static const bool wanted = qEnvironmentVariableIsSet("BENCH_STARTUP_STAGES");
-    if (!wanted)
-        return;
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    std::fprintf(stderr, "%-22s %6.1f ms\n", name, double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6);
+    FirstMap::stage(name);
 }
 
 // The program's own start, as its entry makes it, up to the first map.
@@ -66,10 +59,12 @@ int child(int argc, char **argv)
     if (!launcher.startHere())
         return launcher.exitCode();
     stage("running-program check");
-    PopupWindows::createMainWindow();
-    stage("main window built");
     PopupWindows::about();
     stage("about box built");
+    PopupWindows::showSplash();
+    stage("splash shown");
+    PopupWindows::createMainWindow();
+    stage("main window built");
     Form1->show();
     PopupWindows::buildRemaining();
     return app.exec();

@@ -1,3 +1,4 @@
+#include "Artwork.h"
 #include "DesktopIdentity.h"
 #include "FRM_OPEN.h"
 #include "Fonts.h"
@@ -32,6 +33,7 @@ private slots:
     void cleanup();
 
     void onlyTheMainWindowBuiltAtFirst();
+    void splashFirstThenTheMainWindowBehindIt();
     void splashBuildsTheAboutBoxOnly();
     void remainingPopupsBuiltHiddenInOrder();
     void commandBuildsItsPopupWhenNoneYet_data();
@@ -47,6 +49,8 @@ private:
 void TestStartup::init()
 {
     QStandardPaths::setTestModeEnabled(true);
+    if (QByteArray(QTest::currentTestFunction()) == "splashFirstThenTheMainWindowBehindIt")
+        return;
     PopupWindows::createMainWindow();
     Form1->br->setInterval(0);
 }
@@ -77,6 +81,35 @@ void TestStartup::onlyTheMainWindowBuiltAtFirst()
     QVERIFY(Form1);
     QCOMPARE(FRMOPEN, nullptr);
     QCOMPARE(FRMABOUT, nullptr);
+    QCOMPARE(frmHelp, nullptr);
+}
+
+void TestStartup::splashFirstThenTheMainWindowBehindIt()
+{
+    // As the program starts: the splash before anything else.
+    QCOMPARE(PopupWindows::splashTimeLeft(), PopupWindows::SplashTime);
+    PopupWindows::showSplash();
+    QVERIFY(FRMABOUT);
+    QVERIFY(FRMABOUT->isVisible());
+    QVERIFY(!FRMABOUT->BitBtn1->isEnabled());
+    QCOMPARE(Form1, nullptr);
+    QCOMPARE(FRMABOUT->Image2->Picture(), Artwork::backgroundGradient());
+    QVERIFY(PopupWindows::splashTimeLeft() <= PopupWindows::SplashTime);
+
+    TFRMABOUT *splash = FRMABOUT;
+    PopupWindows::createMainWindow();
+    Form1->br->setInterval(0);
+    QCOMPARE(FRMABOUT->Image2->Picture(), Form1->Image2->Picture());
+    // The first showing waits out the splash's time and closes it: the same
+    // about box, not a second one.
+    Form1->show();
+    QCOMPARE(FRMABOUT, splash);
+    QVERIFY(Form1->FShownOnce);
+    QVERIFY(!FRMABOUT->isVisible());
+    QVERIFY(FRMABOUT->BitBtn1->isEnabled());
+    QCOMPARE(PopupWindows::splashTimeLeft(), PopupWindows::SplashTime);
+    QVERIFY(Form1->PNL_CODICE->FFloatForm);
+    QCOMPARE(FRMOPEN, nullptr);
     QCOMPARE(frmHelp, nullptr);
 }
 
@@ -150,14 +183,14 @@ void TestStartup::designedFacesShownWithInstalledFamilies_data()
 void TestStartup::designedFacesShownWithInstalledFamilies()
 {
     QFETCH(QFont, font);
-    // Named by an installed family: the font matching finds it at once and
-    // never searches all fonts for a stand-in.
-    QVERIFY2(QFontDatabase::hasFamily(font.family()), qPrintable(font.family()));
-    QCOMPARE(QFontInfo(font).family(), font.family());
+    // Named first by an installed family: the font matching finds it at once
+    // and never searches all fonts for a stand-in.
+    QVERIFY2(QFontDatabase::hasFamily(font.families().value(0)), qPrintable(font.families().join(u',')));
+    QCOMPARE(QFontInfo(font).family(), font.families().value(0));
     QVERIFY(font.pixelSize() > 0);
     // The windows' controls use it.
-    QCOMPARE(Form1->DBMemo2->font().family(), Fonts::msSansSerifFamily());
-    QCOMPARE(Form1->Memo1->font().family(), Fonts::msSansSerifFamily());
+    QCOMPARE(Form1->DBMemo2->font().families().value(0), Fonts::msSansSerif(-9).families().value(0));
+    QCOMPARE(Form1->Memo1->font().families().value(0), Fonts::msSansSerif(-11).families().value(0));
 }
 
 void TestStartup::windowIconInWindowManagerSizes()
