@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTemporaryDir>
@@ -102,7 +103,8 @@ double threadCpuMs()
 // file beside the program, to the first page drawn; then, as the learner
 // would, closed and opened again on the same file. Goals: the first page
 // within 300 ms of the first opening; a re-opening as quick as showing a
-// window.
+// window. In between, the longest the event loop is held while the rest of
+// the text is laid out.
 void helpPopup(const QByteArray &rtf)
 {
     const QString path = TApplication::exeFolder() + QStringLiteral("Help.RTF");
@@ -124,6 +126,9 @@ void helpPopup(const QByteArray &rtf)
     QTest::qWaitForWindowExposed(Form1);
     PopupWindows::buildRemaining();
     for (const char *which : {"first opening", "re-opening  "}) {
+        // The zooms are not counted: the pop-up's closing sets them back to
+        // their 2 ms a rectangle.
+        Form1->br->setInterval(0);
         QElapsedTimer timer;
         const double cpu0 = threadCpuMs();
         timer.start();
@@ -134,6 +139,26 @@ void helpPopup(const QByteArray &rtf)
         const double cpu = threadCpuMs() - cpu0;
         std::printf("help pop-up, %s: first page drawn %.1f ms (processor %.1f ms)%s\n", which, wall, cpu,
                     which[0] == 'f' ? " (goal: under 300 ms)" : "");
+        if (which[0] == 'f') {
+            // The rest is laid out while the program waits for input: the
+            // longest the event loop is held by one piece of it.
+            QScrollBar *bar = frmHelp->re->verticalScrollBar();
+            QElapsedTimer all;
+            all.start();
+            double longest = 0;
+            int lastMaximum = -1, steady = 0;
+            while (all.elapsed() < 10000 && steady < 20) {
+                QElapsedTimer one;
+                one.start();
+                QCoreApplication::processEvents(QEventLoop::AllEvents);
+                longest = qMax(longest, one.nsecsElapsed() / 1e6);
+                steady = bar->maximum() == lastMaximum ? steady + 1 : 0;
+                lastMaximum = bar->maximum();
+                QTest::qSleep(5);
+            }
+            std::printf("help pop-up, the rest laid out in %.0f ms, the longest pause of the event loop %.1f ms"
+                        " (scroll range %d)\n", all.elapsed() - 20 * 5.0, longest, bar->maximum());
+        }
         frmHelp->hide();
     }
     QFile::remove(path);
