@@ -14,7 +14,8 @@ void LessonReload::reload()
     if (!table->Active())
         return;
     table->Refresh();
-    Form1->findChild<LessonSearchList *>()->lessonRead();
+    if (auto *search = Form1->findChild<LessonSearchList *>())
+        search->lessonRead();
     Form1->LoadUnitFile(unitFile(QFileInfo(table->filePath()).absoluteFilePath()));
     // The description may be the same while the step gained or lost its
     // code: the colours are set again all the same.
