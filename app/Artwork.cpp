@@ -255,11 +255,31 @@ QImage Artwork::badge()
         p.drawLine(12, y, 26, y - 1);
         p.drawLine(34, y - 1, 48, y);
     }
-    QFont f(QStringLiteral("Liberation Sans"));
-    f.setPixelSize(15);
-    f.setBold(true);
-    p.setFont(f);
-    p.setPen(QColor(255, 210, 0));
-    p.drawText(QRect(56, 4, 56, 33), Qt::AlignCenter, QStringLiteral("{ P }"));
+    // "{ P }" in yellow, drawn as strokes rather than text: the badge needs
+    // no font (it is drawn before the splash first shows, when no font has
+    // been looked for yet) and looks the same whatever fonts are installed.
+    p.setPen(QPen(QColor(255, 210, 0), 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    const auto brace = [&p](qreal x, qreal dir) {
+        // A curly brace from top to bottom, its point towards -dir.
+        QPainterPath b;
+        b.moveTo(x + 3 * dir, 11);
+        b.cubicTo(x, 11, x, 12, x, 15);
+        b.lineTo(x, 18);
+        b.cubicTo(x, 20, x - 1 * dir, 20.5, x - 3 * dir, 20.5);
+        b.cubicTo(x - 1 * dir, 20.5, x, 21, x, 23);
+        b.lineTo(x, 26);
+        b.cubicTo(x, 29, x, 30, x + 3 * dir, 30);
+        p.drawPath(b);
+    };
+    brace(66, 1);
+    brace(102, -1);
+    QPainterPath letter;
+    letter.moveTo(80, 30);
+    letter.lineTo(80, 11.5);
+    letter.lineTo(85, 11.5);
+    letter.cubicTo(90.5, 11.5, 90.5, 21, 85, 21);
+    letter.lineTo(80, 21);
+    p.drawPath(letter);
     return img;
 }

@@ -14,7 +14,7 @@ public:
 
     static QString version();
     static QString desktopFileName();
-    // The program's icon: the installed theme's, or the copy built into the
-    // executable when the theme has none (running from the build tree).
+    // The program's icon, the copy built into the executable, in the sizes a
+    // window carries (16 to 64 pixels).
     static QIcon icon();
 };

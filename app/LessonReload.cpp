@@ -1,5 +1,6 @@
 #include "LessonReload.h"
 
+#include "LessonSearchList.h"
 #include "TDBMemo.h"
 #include "TDBNavigator.h"
 #include "TTable.h"
@@ -13,6 +14,8 @@ void LessonReload::reload()
     if (!table->Active())
         return;
     table->Refresh();
+    if (auto *search = Form1->findChild<LessonSearchList *>())
+        search->lessonRead();
     Form1->LoadUnitFile(unitFile(QFileInfo(table->filePath()).absoluteFilePath()));
     // The description may be the same while the step gained or lost its
     // code: the colours are set again all the same.

@@ -1,6 +1,7 @@
 #include "LessonSearchList.h"
 
 #include "GoToStep.h"
+#include "LessonSearchHits.h"
 #include "PopupListKeys.h"
 #include "TApplication.h"
 #include "TTable.h"
@@ -11,9 +12,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QScreen>
-#include <QSet>
 #include <QVBoxLayout>
 
 LessonSearchList::LessonSearchList(QWidget *window, TTable *table, GoToStep *goTo, QWidget *counter)
@@ -23,7 +23,8 @@ LessonSearchList::LessonSearchList(QWidget *window, TTable *table, GoToStep *goT
     , m_counterWidget(counter)
     , m_edit(new QLineEdit(this))
     , m_counter(new QLabel(this))
-    , m_list(new QListWidget(this))
+    , m_list(new QListView(this))
+    , m_hits(new LessonSearchHits(this))
 {
     setObjectName(QStringLiteral("LessonSearchList"));
     setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -36,7 +37,9 @@ LessonSearchList::LessonSearchList(QWidget *window, TTable *table, GoToStep *goT
     title->setBuddy(m_edit);
     m_edit->setAccessibleName(QStringLiteral("Trova"));
     m_edit->setPlaceholderText(QStringLiteral("Trova"));
+    m_list->setModel(m_hits);
     m_list->setUniformItemSizes(true);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setAccessibleName(QStringLiteral("Risultati nella lezione"));
     layout->addWidget(title);
     layout->addWidget(m_edit);
@@ -47,8 +50,13 @@ LessonSearchList::LessonSearchList(QWidget *window, TTable *table, GoToStep *goT
 
     connect(m_edit, &QLineEdit::textChanged, this, [this] { TApplication::dispatch([this] { applySearch(); }); });
     connect(m_edit, &QLineEdit::returnPressed, this, &LessonSearchList::chooseCurrent);
-    connect(m_list, &QListWidget::itemDoubleClicked, this, &LessonSearchList::chooseCurrent);
-    connect(m_list, &QListWidget::itemActivated, this, &LessonSearchList::chooseCurrent);
+    connect(m_list, &QListView::doubleClicked, this, &LessonSearchList::chooseCurrent);
+    connect(m_list, &QListView::activated, this, &LessonSearchList::chooseCurrent);
+    // A lesson opened or closed: its texts are gathered at the next search.
+    connect(m_table, &TTable::activeChanged, this, [this] {
+        m_indexed = false;
+        m_hits->setHits(nullptr, {}, 0);
+    });
 
     auto *action = new QAction(window);
     action->setObjectName(QStringLiteral("LessonSearchAction"));
@@ -63,9 +71,7 @@ void LessonSearchList::popup(const QString &text, QWidget *anchor)
 {
     if (!m_table->Active())
         return;
-    m_lesson = LessonSearch(m_table->FieldTexts(QStringLiteral("DIDASCALIA")),
-                            m_table->FieldTexts(QStringLiteral("DESCRIZION")),
-                            m_table->FieldTexts(QStringLiteral("CODICE")));
+    indexLesson();
     {
         const QSignalBlocker blocker(m_edit);
         m_edit->setText(text);
@@ -88,32 +94,45 @@ void LessonSearchList::popup(const QString &text, QWidget *anchor)
     m_edit->setFocus();
 }
 
+void LessonSearchList::indexLesson()
+{
+    if (m_indexed)
+        return;
+    m_hits->setHits(nullptr, {}, 0);
+    m_lesson = LessonSearch(m_table->FieldTexts(QStringLiteral("DIDASCALIA")),
+                            m_table->FieldTexts(QStringLiteral("DESCRIZION")),
+                            m_table->FieldTexts(QStringLiteral("CODICE")));
+    m_indexed = true;
+}
+
+void LessonSearchList::lessonRead()
+{
+    m_indexed = false;
+    m_hits->setHits(nullptr, {}, 0);
+    if (isVisible() && m_table->Active()) {
+        indexLesson();
+        applySearch();
+    }
+}
+
 void LessonSearchList::applySearch()
 {
-    m_hits = m_lesson.find(m_edit->text());
-    m_list->setUpdatesEnabled(false);
-    m_list->clear();
-    for (const LessonSearch::Hit &hit : m_hits)
-        new QListWidgetItem(LessonSearch::label(hit), m_list);
-    m_list->setUpdatesEnabled(true);
-    if (!m_hits.isEmpty())
-        m_list->setCurrentRow(0);
-    if (m_edit->text().isEmpty())
+    const QString text = m_edit->text();
+    m_hits->setHits(&m_lesson, m_indexed ? m_lesson.places(text) : QList<LessonSearch::Hit>(), int(text.size()));
+    if (m_hits->rowCount() > 0)
+        m_list->setCurrentIndex(m_hits->index(0));
+    const int steps = m_hits->steps();
+    if (text.isEmpty())
         m_counter->clear();
-    else if (m_hits.isEmpty())
+    else if (steps == 0)
         m_counter->setText(QStringLiteral("Nessun risultato"));
-    else {
-        QSet<int> steps;
-        for (const LessonSearch::Hit &h : m_hits)
-            steps << h.step;
-        m_counter->setText(steps.size() == 1 ? QStringLiteral("In 1 passo")
-                                             : QStringLiteral("In %1 passi").arg(steps.size()));
-    }
+    else
+        m_counter->setText(steps == 1 ? QStringLiteral("In 1 passo") : QStringLiteral("In %1 passi").arg(steps));
 }
 
 void LessonSearchList::chooseCurrent()
 {
-    const int row = m_list->currentRow();
+    const int row = m_list->currentIndex().row();
     if (row < 0 || !isVisible())
         return;
     TApplication::dispatch([this, row] { choose(row); });
@@ -122,9 +141,9 @@ void LessonSearchList::chooseCurrent()
 void LessonSearchList::choose(int row)
 {
     hide();
-    if (row < 0 || row >= m_hits.size())
+    if (row < 0 || row >= m_hits->rowCount())
         return;
-    const LessonSearch::Hit hit = m_hits.at(row);
+    const LessonSearch::Hit hit = m_hits->hit(row);
     m_goTo->goTo(hit.step);
     if (OnChosen)
         OnChosen(hit, m_edit->text());

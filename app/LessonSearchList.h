@@ -10,7 +10,8 @@ class GoToStep;
 class QAction;
 class QLabel;
 class QLineEdit;
-class QListWidget;
+class LessonSearchHits;
+class QListView;
 class TTable;
 
 // The search in the whole lesson: a small pop-up with the text looked for and
@@ -19,7 +20,9 @@ class TTable;
 // double-click on a hit goes to its step exactly as the go-to-step list does
 // (the navigator's move); Esc closes it. It opens from the find bar's
 // "Tutta la lezione" and on Ctrl+Shift+F in any of the program's windows, and
-// does nothing while no lesson is open.
+// does nothing while no lesson is open. The lesson's texts are gathered once
+// for each reading of the lesson (its opening, a reload after it changed on
+// disk: lessonRead()), at the first search after it.
 class LessonSearchList : public QFrame
 {
     Q_OBJECT
@@ -33,8 +36,12 @@ public:
     void choose(int row);
 
     QLineEdit *edit() const { return m_edit; }
-    QListWidget *list() const { return m_list; }
+    QListView *list() const { return m_list; }
     QLabel *counter() const { return m_counter; }
+
+    // The lesson was read again: the next search gathers its texts anew, and
+    // an open pop-up searches them at once.
+    void lessonRead();
 
     // Told of the hit chosen, after the move to its step, with the text.
     std::function<void(const LessonSearch::Hit &, const QString &)> OnChosen;
@@ -46,13 +53,15 @@ protected:
 private:
     void applySearch();
     void chooseCurrent();
+    void indexLesson();
 
     TTable *m_table;
     GoToStep *m_goTo;
     QWidget *m_counterWidget;
     QLineEdit *m_edit;
     QLabel *m_counter;
-    QListWidget *m_list;
+    QListView *m_list;
+    LessonSearchHits *m_hits;
     LessonSearch m_lesson;
-    QList<LessonSearch::Hit> m_hits;
+    bool m_indexed = false;
 };

@@ -69,7 +69,9 @@ TFRMABOUT::TFRMABOUT(QWidget *parent)
 
 void TFRMABOUT::FormCreate(QObject *)
 {
-    Image2->setPicture(Form1->Image2->Picture());
+    // The main window's background; the same picture before the main window
+    // exists, as the splash is shown first.
+    Image2->setPicture(Form1 ? Form1->Image2->Picture() : Artwork::backgroundGradient());
 }
 
 void TFRMABOUT::BitBtn1Click(QObject *)

@@ -17,6 +17,7 @@
 #include "PanelArrangement.h"
 #include "PanelSearchAndZoom.h"
 #include "PascalHighlighter.h"
+#include "PopupWindows.h"
 #include "PopupZoom.h"
 #include "SafeFileWriter.h"
 #include "StepAnnouncer.h"
@@ -543,12 +544,12 @@ void TForm1::FormShow(QObject *)
 {
     if (FShownOnce)
         return;
-    FRMABOUT->BitBtn1->setEnabled(false);
-    FRMABOUT->Show();
-    FRMABOUT->Repaint();
-    br->Delay(1500);
-    FRMABOUT->BitBtn1->setEnabled(true);
-    FRMABOUT->Close();
+    // The splash may stand already: the program shows it first and builds
+    // this window behind it.
+    const int wait = PopupWindows::splashTimeLeft();
+    PopupWindows::showSplash();
+    br->Delay(quint16(wait));
+    PopupWindows::closeSplash();
     FShownOnce = true;
     setClientHeight(stripHeight());
     ArrangePanels(0);
@@ -660,6 +661,7 @@ void TForm1::closeEvent(QCloseEvent *e)
 
 void TForm1::BTNOPENClick(QObject *)
 {
+    PopupWindows::openLesson();
     const int T = Top() + BTNOPEN->y() + BTNOPEN->height();
     int L = Left() + BTNOPEN->x();
     const QPoint P = GetCursorPos();
@@ -673,6 +675,7 @@ void TForm1::BTNOPENClick(QObject *)
 
 void TForm1::Help1Click(QObject *)
 {
+    PopupWindows::help();
     const int T = Top() + BTN_FILE->y() + BTN_FILE->height();
     int L = Left() + BTN_FILE->x();
     const QPoint P = GetCursorPos();
@@ -686,6 +689,7 @@ void TForm1::Help1Click(QObject *)
 
 void TForm1::About1Click(QObject *)
 {
+    PopupWindows::about();
     const int T = FRMABOUT->Top();
     const int L = FRMABOUT->Left();
     PopupZoom::fromPointer(br, GetCursorPos(), QRect(L, T, FRMABOUT->Width(), FRMABOUT->Height()));

@@ -10,6 +10,8 @@
 #include "frm_main.h"
 
 #include <QFileInfo>
+#include <QScrollBar>
+#include <QTextCursor>
 
 TfrmHelp *frmHelp = nullptr;
 
@@ -59,12 +61,26 @@ void TfrmHelp::layOutText()
 
 void TfrmHelp::loadHelpText()
 {
-    re->clear();
     const QString path = CaselessPath::resolve(TApplication::exeFolder() + QStringLiteral("Help.RTF"));
-    if (QFileInfo(path).isFile())
-        re->loadFromFile(path);
-    else
+    const QFileInfo info(path);
+    if (info.isFile() && !m_shownPath.isEmpty() && path == m_shownPath && info.size() == m_shownSize
+        && info.lastModified().toUTC() == m_shownTime) {
+        // The same file as last time: the same text, shown from its start.
+        re->setTextCursor(QTextCursor(re->document()));
+        re->verticalScrollBar()->setValue(0);
+        return;
+    }
+    m_shownPath.clear();
+    re->clear();
+    if (!info.isFile()) {
         re->appendLine(QStringLiteral("Help File Not Found..."));
+        return;
+    }
+    // A reading that fails leaves nothing remembered: the next opening tries again.
+    re->loadFromFile(path);
+    m_shownPath = path;
+    m_shownSize = info.size();
+    m_shownTime = info.lastModified().toUTC();
 }
 
 void TfrmHelp::FormActivate(QObject *)

@@ -5,6 +5,7 @@
 #include "LessonLauncher.h"
 #include "PlatformNotice.h"
 #include "PlatformSetup.h"
+#include "PopupWindows.h"
 #include "RunningInstance.h"
 #include "TApplication.h"
 #include "TerminationSignals.h"
@@ -44,11 +45,10 @@ int main(int argc, char **argv)
     if (!launcher.startHere())
         return launcher.exitCode();
 
-    // The main window comes first: each pop-up copies its background picture.
-    new TForm1;
-    new TFRMOPEN;
-    new TFRMABOUT;
-    new TfrmHelp;
+    // The splash first, then the main window behind it; the other pop-ups
+    // when first needed or once the first arrangement stands.
+    PopupWindows::showSplash();
+    PopupWindows::createMainWindow();
 
     // A request to end from outside (kill, Ctrl+C in a terminal, logout) ends
     // the program as the exit command does, but asks nothing: notes that
@@ -59,6 +59,7 @@ int main(int argc, char **argv)
     });
 
     Form1->show();
+    PopupWindows::buildRemaining();
     launcher.mainWindowShown();
     // On a desktop that cannot give what the panels need, say so once.
     PlatformNotice platformNotice;

@@ -1,18 +1,28 @@
 // Times the Rich Text reader on a generated help file of about 1 MB (or of
 // the megabytes given as the first argument) and prints the load time (goal:
 // under 100 ms for 1 MB) and the process's peak memory.
+#include "PopupWindows.h"
+#include "TApplication.h"
 #include "TRichEdit.h"
+#include "T_VeltoRect.h"
+#include "frm_main.h"
+#include "frmh.h"
 #include "TRtfReader.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QTextDocument>
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -81,6 +91,79 @@ double median(QList<double> values)
     return values.at(values.size() / 2);
 }
 
+// Processor time of this thread in ms.
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// The help pop-up opened by the help command (its zooms not counted) on the
+// file beside the program, to the first page drawn; then, as the learner
+// would, closed and opened again on the same file. Goals: the first page
+// within 300 ms of the first opening; a re-opening as quick as showing a
+// window. In between, the longest the event loop is held while the rest of
+// the text is laid out.
+void helpPopup(const QByteArray &rtf)
+{
+    const QString path = TApplication::exeFolder() + QStringLiteral("Help.RTF");
+    if (QFileInfo::exists(path)) {
+        std::printf("help pop-up: not measured, %s is there already\n", qPrintable(path));
+        return;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(rtf) != rtf.size()) {
+        std::printf("help pop-up: cannot write %s\n", qPrintable(path));
+        return;
+    }
+    file.close();
+    QStandardPaths::setTestModeEnabled(true);
+    new TForm1;
+    Form1->br->setInterval(0);
+    Form1->FShownOnce = true;
+    Form1->show();
+    QTest::qWaitForWindowExposed(Form1);
+    PopupWindows::buildRemaining();
+    for (const char *which : {"first opening", "re-opening  "}) {
+        // The zooms are not counted: the pop-up's closing sets them back to
+        // their 2 ms a rectangle.
+        Form1->br->setInterval(0);
+        QElapsedTimer timer;
+        const double cpu0 = threadCpuMs();
+        timer.start();
+        Form1->Help1Click(Form1);
+        frmHelp->FormActivate(frmHelp);
+        frmHelp->re->repaint();
+        const double wall = timer.nsecsElapsed() / 1e6;
+        const double cpu = threadCpuMs() - cpu0;
+        std::printf("help pop-up, %s: first page drawn %.1f ms (processor %.1f ms)%s\n", which, wall, cpu,
+                    which[0] == 'f' ? " (goal: under 300 ms)" : "");
+        if (which[0] == 'f') {
+            // The rest is laid out while the program waits for input: the
+            // longest the event loop is held by one piece of it.
+            QScrollBar *bar = frmHelp->re->verticalScrollBar();
+            QElapsedTimer all;
+            all.start();
+            double longest = 0;
+            int lastMaximum = -1, steady = 0;
+            while (all.elapsed() < 10000 && steady < 20) {
+                QElapsedTimer one;
+                one.start();
+                QCoreApplication::processEvents(QEventLoop::AllEvents);
+                longest = qMax(longest, one.nsecsElapsed() / 1e6);
+                steady = bar->maximum() == lastMaximum ? steady + 1 : 0;
+                lastMaximum = bar->maximum();
+                QTest::qSleep(5);
+            }
+            std::printf("help pop-up, the rest laid out in %.0f ms, the longest pause of the event loop %.1f ms"
+                        " (scroll range %d)\n", all.elapsed() - 20 * 5.0, longest, bar->maximum());
+        }
+        frmHelp->hide();
+    }
+    QFile::remove(path);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -129,6 +212,7 @@ int main(int argc, char **argv)
     box.loadFromFile(path);
     std::printf("TRichEdit::loadFromFile: %.1f ms\n", timer.nsecsElapsed() / 1e6);
 
+    helpPopup(rtf);
     std::printf("peak memory: %ld kB\n", peakKilobytes());
     return 0;
 }

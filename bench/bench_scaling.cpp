@@ -16,8 +16,11 @@
 // the last step and back to the first, and times single steps.
 //
 // Goals: time grows linearly with the size; a 1,000,000-line listing is
-// opened and drawn in under 1 s; the peak memory stays under twice the size
-// of the files opened plus 40 MB.
+// opened and drawn in under 1 s; what a case adds to the peak memory of the
+// empty viewer (shown, nothing opened, measured the same way in a process of
+// its own first) stays under twice the size of the files opened plus 10 MB.
+// The empty viewer's own peak is no goal of this program: it moves with the
+// fonts installed (the font database holds every one), and is printed.
 //
 //     build/bench/bench_scaling            every case
 //     build/bench/bench_scaling listing 1000000
@@ -173,7 +176,9 @@ int runCase(int argc, char **argv, const std::string &kind, const QString &path)
     showProgram();
     QElapsedTimer clock;
     TListBox *list = Form1->UNIT_;
-    if (kind == "listing") {
+    if (kind == "empty") {
+        Form1->repaint();
+    } else if (kind == "listing") {
         clock.start();
         Form1->LoadUnitFile(path);
         list->repaint();
@@ -300,10 +305,20 @@ int main(int argc, char **argv)
         return 1;
     const QByteArray self = QFile::encodeName(QCoreApplication::applicationFilePath());
 
+    // The floor: the viewer shown with nothing opened.
+    const Result empty = runChild(self.constData(), "empty", QString());
+    const double floorMb = empty.value("vmhwm") / 1024.0;
+    if (!empty.ok) {
+        std::fprintf(stderr, "bench_scaling: the empty viewer did not run\n");
+        return 1;
+    }
+    std::printf("empty viewer (shown, nothing opened): peak %.1f MB; each case's memory counts what it adds\n\n",
+                floorMb);
+
     bool allOk = true;
     bool memoryMet = true;
-    std::printf("%-8s %9s %9s %11s %12s %10s %10s %10s\n", "case", "size", "files MB", "open+draw", "per 1000",
-                "then ms", "peak MB", "limit MB");
+    std::printf("%-8s %9s %9s %11s %12s %10s %10s %10s %10s\n", "case", "size", "files MB", "open+draw",
+                "per 1000", "then ms", "peak MB", "added MB", "limit MB");
     for (Case &c : cases) {
         const bool listing = std::strcmp(c.kind, "listing") == 0;
         if (listing) {
@@ -321,13 +336,15 @@ int main(int argc, char **argv)
         QFile::remove(c.path);
         const double filesMb = double(c.bytes) / 1048576.0;
         const double peakMb = c.result.value("vmhwm") / 1024.0;
-        const double limitMb = 2 * filesMb + 40;
+        const double addedMb = peakMb - floorMb;
+        const double limitMb = 2 * filesMb + 10;
         allOk = allOk && c.result.ok;
-        memoryMet = memoryMet && peakMb < limitMb; // false for a case that printed nothing
+        memoryMet = memoryMet && addedMb < limitMb; // false for a case that printed nothing
         const double open = c.result.value("open");
         const double then = c.result.value(listing ? "end" : "last");
-        std::printf("%-8s %9d %9.1f %9.1f ms %9.3f ms %10.1f %10.1f %10.1f%s\n", c.kind, c.size, filesMb, open,
-                    open / c.size * 1000, then, peakMb, limitMb, c.result.ok ? "" : "  (the case failed)");
+        std::printf("%-8s %9d %9.1f %9.1f ms %9.3f ms %10.1f %10.1f %10.1f %10.1f%s\n", c.kind, c.size, filesMb,
+                    open, open / c.size * 1000, then, peakMb, addedMb, limitMb,
+                    c.result.ok ? "" : "  (the case failed)");
     }
     std::printf("\n");
     for (const Case &c : cases) {
@@ -363,7 +380,7 @@ int main(int argc, char **argv)
     for (const Case &c : cases)
         if (std::strcmp(c.kind, "listing") == 0 && c.size == 1000000)
             millionFast = c.result.value("open") < 1000;
-    std::printf("goals: cases ran %s; linear %s; 1,000,000 lines under 1 s %s; memory under 2 x files + 40 MB %s\n",
+    std::printf("goals: cases ran %s; linear %s; 1,000,000 lines under 1 s %s; memory added under 2 x files + 10 MB %s\n",
                 allOk ? "yes" : "NO", linear ? "met" : "NOT met", millionFast ? "met" : "NOT met",
                 memoryMet ? "met" : "NOT met");
     double loadAverage[1] = {0};

@@ -5,9 +5,11 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 
 namespace {
 
@@ -62,10 +64,26 @@ void TRichEdit::loadFromFile(const QString &path)
     if (file.error() != QFileDevice::NoError)
         cannotRead(path, file.errorString());
 
-    if (TRtfReader::looksLikeRtf(bytes))
-        TRtfReader::read(bytes, document());
-    else
+    if (TRtfReader::looksLikeRtf(bytes)) {
+        // Built apart from the box, then handed to it whole: a document filled
+        // while the box shows it is laid out as it grows, and a large one
+        // then all at once before its start can show. Handed over, it is laid
+        // out from its start as far as the box shows, the rest a piece at a
+        // time while the program waits for input.
+        auto *text = new QTextDocument(this);
+        text->setUndoRedoEnabled(false);
+        text->setDefaultFont(document()->defaultFont());
+        text->setDocumentMargin(document()->documentMargin());
+        TRtfReader::read(bytes, text);
+        const QPointer<QTextDocument> old = document();
+        setDocument(text);
+        // A text read before goes; the box's own first document is its
+        // editing control's to keep or drop.
+        if (old && old->parent() == this)
+            delete old.data();
+    } else {
         setPlainText(TRtfReader::decodePlainText(bytes).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+    }
 
     QTextCursor start(document());
     setTextCursor(start);

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QTest>
 #include <QScrollBar>
@@ -370,8 +371,8 @@ void TestFindBar::wholeLesson()
     QTRY_VERIFY(search->isVisible());
     QTest::keyClicks(search->edit(), QStringLiteral("BEGIN"));
     QStringList shown;
-    for (int i = 0; i < search->list()->count(); ++i)
-        shown << search->list()->item(i)->text();
+    for (int i = 0; i < search->list()->model()->rowCount(); ++i)
+        shown << search->list()->model()->index(i, 0).data().toString();
     QCOMPARE(shown, (QStringList{QStringLiteral("1 · codice: begin Passo(1) end;"),
                                  QStringLiteral("2 · codice: begin Passo(2) end;"),
                                  QStringLiteral("3 · descrizione: Trova qui: begin"),
@@ -395,7 +396,7 @@ void TestFindBar::wholeLesson()
     QTest::keyClick(f->DBMemo2, Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
     QTRY_VERIFY(search->isVisible());
     search->edit()->setText(QStringLiteral("zzz"));
-    QCOMPARE(search->list()->count(), 0);
+    QCOMPARE(search->list()->model()->rowCount(), 0);
     QCOMPARE(search->counter()->text(), QStringLiteral("Nessun risultato"));
     QTest::keyClick(search->edit(), Qt::Key_Return);
     QCOMPARE(f->Table1->RecNo(), 3);
@@ -413,12 +414,13 @@ void TestFindBar::wholeLessonFromTheBar()
     LessonSearchList *search = lessonSearch();
     QTRY_VERIFY(search->isVisible());
     QCOMPARE(search->edit()->text(), QStringLiteral("passo(5"));
-    QCOMPARE(search->list()->count(), 1);
+    QCOMPARE(search->list()->model()->rowCount(), 1);
     QVERIFY(QTest::qWaitForWindowExposed(search));
-    QListWidget *list = search->list();
-    QTRY_VERIFY(!list->visualItemRect(list->item(0)).isEmpty());
+    QListView *list = search->list();
+    const QModelIndex first = list->model()->index(0, 0);
+    QTRY_VERIFY(!list->visualRect(first).isEmpty());
     // Through the pop-up's window, as the window system delivers it.
-    const QPoint at = list->viewport()->mapTo(search, list->visualItemRect(list->item(0)).center());
+    const QPoint at = list->viewport()->mapTo(search, list->visualRect(first).center());
     QTest::mouseClick(search->windowHandle(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(search->windowHandle(), Qt::LeftButton, {}, at);
     QTRY_VERIFY(!search->isVisible());

@@ -254,6 +254,14 @@ void TestFindSearch::lesson_data()
         << QStringLiteral("PERCHÉ") << QStringList{QStringLiteral("2 · descrizione: Perché no?")};
     QTest::newRow("no match") << QStringLiteral("zzz") << QStringList{};
     QTest::newRow("nothing looked for") << QString() << QStringList{};
+    // The caption "Il Form" is followed by an empty description and the code
+    // "TForm1 = class(TForm)", then step 2's caption "Uses": no text runs on
+    // into the next.
+    QTest::newRow("not across two fields") << QStringLiteral("formtform") << QStringList{};
+    QTest::newRow("not across two steps") << QStringLiteral("form)uses") << QStringList{};
+    QTest::newRow("at a field's very end, next to the next")
+        << QStringLiteral("(tform)")
+        << QStringList{QStringLiteral("1 · codice: …= class(TForm)")};
 }
 
 void TestFindSearch::lesson()

@@ -2,13 +2,17 @@
 #include "LessonFixture.h"
 #include "LessonNotes.h"
 #include "LessonOpener.h"
+#include "LessonSearchList.h"
 #include "LessonWatcher.h"
 #include "ProgramWindows.h"
 #include "TDBNavigator.h"
 #include "TDBText.h"
 #include "TLabel3DBorder.h"
 
+#include <QAbstractItemModel>
 #include <QFileSystemWatcher>
+#include <QLineEdit>
+#include <QListView>
 #include <QSaveFile>
 #include <QSignalSpy>
 #include <QTest>
@@ -37,6 +41,8 @@ private slots:
     void deletedThenMadeAgain_data();
     void deletedThenMadeAgain();
     void anotherLessonEndsTheWatch();
+    void wholeLessonSearchSeesTheNewTexts_data();
+    void wholeLessonSearchSeesTheNewTexts();
 
 private:
     struct Files
@@ -425,6 +431,50 @@ void TestLivePreview::anotherLessonEndsTheWatch()
     f->Table1->Close();
     QCOMPARE(watcher()->watchedFiles(), QStringList());
     QCOMPARE(watcher()->watchedFolder(), QString());
+}
+
+void TestLivePreview::wholeLessonSearchSeesTheNewTexts_data()
+{
+    QTest::addColumn<bool>("openDuringReload");
+    QTest::newRow("pop-up open during the reload") << true;
+    QTest::newRow("pop-up opened after it") << false;
+}
+
+// The search in the whole lesson gathers the lesson's texts once per reading:
+// a lesson read again is searched in its new texts.
+void TestLivePreview::wholeLessonSearchSeesTheNewTexts()
+{
+    QFETCH(bool, openDuringReload);
+    ErrorCapture errors;
+    open();
+    goTo(2);
+    LessonSearchList *search = f->findChild<LessonSearchList *>();
+    QVERIFY(search);
+    auto hits = [search] {
+        QStringList shown;
+        for (int i = 0; i < search->list()->model()->rowCount(); ++i)
+            shown << search->list()->model()->index(i, 0).data().toString();
+        return shown;
+    };
+    search->popup(QStringLiteral("riscritto"));
+    QVERIFY(search->isVisible());
+    QCOMPARE(hits(), QStringList());
+    if (!openDuringReload)
+        search->hide();
+
+    QList<LessonStep> steps = threeSteps();
+    steps[2] = LessonFixture::step(QStringLiteral("tre, riscritto"), QStringLiteral("3"), QStringLiteral("1"));
+    m_fixture->writeLesson(QStringLiteral("LEZ.dbf"), steps);
+    QTRY_COMPARE(f->Table1->FieldTexts(QStringLiteral("DIDASCALIA")).value(2), QStringLiteral("tre, riscritto"));
+
+    if (!openDuringReload)
+        search->popup(QStringLiteral("riscritto"));
+    QVERIFY(search->isVisible());
+    // The lesson may be read more than once as its files are written.
+    QTRY_COMPARE(hits(), (QStringList{QStringLiteral("3 · didascalia: tre, riscritto"),
+                                  QStringLiteral("3 · descrizione: …di tre, riscritto")}));
+    QCOMPARE(search->counter()->text(), QStringLiteral("In 1 passo"));
+    QCOMPARE(errors.messages(), QStringList());
 }
 
 QTEST_MAIN(TestLivePreview)

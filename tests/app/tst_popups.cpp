@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QScrollBar>
@@ -34,6 +35,8 @@ private slots:
     void deactivationClosesWithZoomToPointer();
     void aboutZoomsBackFromWhereItStood();
     void helpFileReadOnlyWhenOpened();
+    void helpTextKeptWhileFileUnchanged_data();
+    void helpTextKeptWhileFileUnchanged();
 
 private:
     QString helpPath() const { return QCoreApplication::applicationDirPath() + QStringLiteral("/Help.RTF"); }
@@ -220,6 +223,47 @@ void TestPopups::helpFileReadOnlyWhenOpened()
     fire(m_windows->help->OnActivate, m_windows->help);
     QCOMPARE(errors.messages().size(), 1);
     QVERIFY2(errors.messages().constFirst().contains(helpPath()), qPrintable(errors.messages().constFirst()));
+}
+
+void TestPopups::helpTextKeptWhileFileUnchanged_data()
+{
+    // The file is written again with other words; then its modification time
+    // is moved by `shift` seconds from the first file's.
+    QTest::addColumn<QByteArray>("second");
+    QTest::addColumn<int>("shift");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("same size and time") << QByteArray("{\\rtf1 Guida nuova}") << 0 << QStringLiteral("Guida prima");
+    QTest::newRow("newer time") << QByteArray("{\\rtf1 Guida nuova}") << 5 << QStringLiteral("Guida nuova");
+    QTest::newRow("older time") << QByteArray("{\\rtf1 Guida nuova}") << -5 << QStringLiteral("Guida nuova");
+    QTest::newRow("other size") << QByteArray("{\\rtf1 Una guida molto lunga}") << 0 << QStringLiteral("Una guida molto lunga");
+}
+
+void TestPopups::helpTextKeptWhileFileUnchanged()
+{
+    QFETCH(QByteArray, second);
+    QFETCH(int, shift);
+    QFETCH(QString, shown);
+    TfrmHelp *help = m_windows->help;
+    const QByteArray first = "{\\rtf1 Guida prima}";
+    QCOMPARE(first.size(), QByteArray("{\\rtf1 Guida nuova}").size());
+    QFile file(helpPath());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(first);
+    file.close();
+    const QDateTime written = QDateTime::currentDateTimeUtc().addSecs(-60);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(written, QFileDevice::FileModificationTime));
+    file.close();
+    help->FormActivate(help);
+    QCOMPARE(help->re->lines(), QStringList{QStringLiteral("Guida prima")});
+
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(second);
+    QVERIFY(file.flush());
+    QVERIFY(file.setFileTime(written.addSecs(shift), QFileDevice::FileModificationTime));
+    file.close();
+    help->FormActivate(help);
+    QCOMPARE(help->re->lines(), QStringList{shown});
 }
 
 QTEST_MAIN(TestPopups)

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTest>
 #include <QTextTable>
 
@@ -26,6 +28,7 @@ private slots:
     void loadFromFile_data();
     void loadFromFile();
     void loadShowsTheStart();
+    void longTextLaidOutFromItsStart();
     void unreadableFile_data();
     void unreadableFile();
     void clearAndAppendLine();
@@ -114,6 +117,40 @@ void TestRichEdit::loadShowsTheStart()
     m_box->loadFromFile(HelpFile);
     QCOMPARE(bar->value(), 0);
     QCOMPARE(m_box->textCursor().position(), 0);
+}
+
+void TestRichEdit::longTextLaidOutFromItsStart()
+{
+    // A help text of some thousand paragraphs, loaded into the box on screen:
+    // its start shows at once, and the rest is laid out afterwards, while
+    // the program waits for input, not before the start can show.
+    QByteArray rtf = "{\\rtf1\\ansi ";
+    for (int i = 0; i < 3000; ++i)
+        rtf += "Paragrafo " + QByteArray::number(i) + " della guida, lungo abbastanza da andare a capo "
+               "almeno una volta nella larghezza del riquadro.\\par ";
+    rtf += "}";
+    const QString path = m_dir->filePath("Help.RTF");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(rtf);
+    file.close();
+    m_box->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_box.get()));
+
+    m_box->loadFromFile(path);
+    QCOMPARE(m_box->document()->blockCount(), 3000);
+    const QTextBlock first = m_box->document()->firstBlock();
+    const QTextBlock last = m_box->document()->lastBlock();
+    QCOMPARE(last.text(), QStringLiteral("Paragrafo 2999 della guida, lungo abbastanza da andare a capo almeno una "
+                                         "volta nella larghezza del riquadro."));
+    m_box->repaint();
+    QVERIFY(first.layout()->lineCount() > 0);
+    QCOMPARE(last.layout()->lineCount(), 0);
+    // Then the whole text, as the event loop runs.
+    QTRY_VERIFY(last.layout()->lineCount() > 0);
+    QScrollBar *bar = m_box->verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 3000 * 10);
+    QCOMPARE(bar->value(), 0);
 }
 
 void TestRichEdit::unreadableFile_data()

@@ -1,0 +1,80 @@
+#include "PopupWindows.h"
+
+#include "FRM_OPEN.h"
+#include "frm_about.h"
+#include "frm_main.h"
+#include "frmh.h"
+
+#include "TBitBtn.h"
+
+#include <QElapsedTimer>
+
+namespace {
+// Since when the splash stands; invalid while it does not.
+QElapsedTimer &splashClock()
+{
+    static QElapsedTimer clock;
+    return clock;
+}
+} // namespace
+
+void PopupWindows::showSplash()
+{
+    if (splashClock().isValid())
+        return;
+    TFRMABOUT *splash = about();
+    splash->BitBtn1->setEnabled(false);
+    splash->Show();
+    splash->Repaint();
+    splashClock().start();
+}
+
+int PopupWindows::splashTimeLeft()
+{
+    if (!splashClock().isValid())
+        return SplashTime;
+    return int(qBound(qint64(0), qint64(SplashTime) - splashClock().elapsed(), qint64(SplashTime)));
+}
+
+void PopupWindows::closeSplash()
+{
+    splashClock().invalidate();
+    if (!FRMABOUT)
+        return;
+    FRMABOUT->BitBtn1->setEnabled(true);
+    FRMABOUT->Close();
+}
+
+TForm1 *PopupWindows::createMainWindow()
+{
+    return new TForm1;
+}
+
+TFRMOPEN *PopupWindows::openLesson()
+{
+    // The constructor sets the global reference.
+    if (!FRMOPEN)
+        new TFRMOPEN;
+    return FRMOPEN;
+}
+
+TFRMABOUT *PopupWindows::about()
+{
+    if (!FRMABOUT)
+        new TFRMABOUT;
+    return FRMABOUT;
+}
+
+TfrmHelp *PopupWindows::help()
+{
+    if (!frmHelp)
+        new TfrmHelp;
+    return frmHelp;
+}
+
+void PopupWindows::buildRemaining()
+{
+    openLesson();
+    about();
+    help();
+}
