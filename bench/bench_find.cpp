@@ -216,7 +216,7 @@ int main(int argc, char *argv[])
         new TfrmHelp;
         Form1->FShownOnce = true;
         Form1->show();
-        QTest::qWaitForWindowExposed(Form1);
+        (void)QTest::qWaitForWindowExposed(Form1);
         bool met = lessonSearch(2000, 16);
         findBarOpening();
         met = lessonSearch(100000, 100) && met;

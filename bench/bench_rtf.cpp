@@ -123,7 +123,7 @@ void helpPopup(const QByteArray &rtf)
     Form1->br->setInterval(0);
     Form1->FShownOnce = true;
     Form1->show();
-    QTest::qWaitForWindowExposed(Form1);
+    (void)QTest::qWaitForWindowExposed(Form1);
     PopupWindows::buildRemaining();
     for (const char *which : {"first opening", "re-opening  "}) {
         // The zooms are not counted: the pop-up's closing sets them back to
