@@ -26,5 +26,6 @@ if(PV_HARDENING AND PV_DPKG_BUILDFLAGS AND NOT PV_SANITIZE AND NOT PV_FUZZ
       add_compile_options(${pv_flags})
     endif()
   endforeach()
+  set(PV_HARDENED ON)
   message(STATUS "Debian hardening flags: on")
 endif()
