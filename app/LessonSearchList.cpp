@@ -1,5 +1,6 @@
 #include "LessonSearchList.h"
 
+#include "ApplicationKeys.h"
 #include "GoToStep.h"
 #include "PopupListKeys.h"
 #include "TApplication.h"
@@ -50,13 +51,7 @@ LessonSearchList::LessonSearchList(QWidget *window, TTable *table, GoToStep *goT
     connect(m_list, &QListWidget::itemDoubleClicked, this, &LessonSearchList::chooseCurrent);
     connect(m_list, &QListWidget::itemActivated, this, &LessonSearchList::chooseCurrent);
 
-    auto *action = new QAction(window);
-    action->setObjectName(QStringLiteral("LessonSearchAction"));
-    action->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
-    action->setShortcutContext(Qt::ApplicationShortcut);
-    connect(action, &QAction::triggered, this,
-            [this] { TApplication::dispatch([this] { popup(m_edit->text()); }); });
-    window->addAction(action);
+    ApplicationKeys::add(window, QStringLiteral("LessonSearchAction"), this, [this] { popup(m_edit->text()); });
 }
 
 void LessonSearchList::popup(const QString &text, QWidget *anchor)
