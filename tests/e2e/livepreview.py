@@ -15,10 +15,12 @@ import time
 exe, gui = sys.argv[1], sys.argv[2]
 sys.path.insert(0, gui)
 import ax  # noqa: E402
+import session  # noqa: E402
 import pyatspi  # noqa: E402
 from gi.repository import GLib  # noqa: E402
 
 from checks import check, finish  # noqa: E402
+from session import labels, comes_true  # noqa: E402
 
 bindir = os.path.dirname(os.path.abspath(exe))
 # The lesson tool: as the build names it (PARVOLINO_LESSON), else beside the viewer as installed.
@@ -33,13 +35,7 @@ for name in ("LEZ1.dbf", "LEZ1.dbt", "LEZ1.Pas"):
 lesson = os.path.join(folder, "LEZ1.dbf")
 unit = os.path.join(folder, "LEZ1.Pas")
 
-wm = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-subprocess.run([os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts",
-                             "wait-for-wm.sh")], check=True)
-
-
-def labels(application):
-    return [n.name for n in ax.find_all(application, role="label", showing=True)]
+wm = session.start_openbox()
 
 
 def has_labels(application, wanted, timeout=30):
@@ -65,14 +61,6 @@ def listing(application):
 def selected(application):
     node = listing(application)
     return [] if node is None else ax.selected_items(node)
-
-
-def comes_true(fn, timeout=15):
-    try:
-        ax.wait_for(lambda: [True] if fn() else None, timeout)
-        return True
-    except ax.AxError:
-        return False
 
 
 # The names of the notifications that appear, as a screen reader hears them.

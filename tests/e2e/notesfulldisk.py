@@ -17,8 +17,10 @@ import time
 exe, gui, home = sys.argv[1], sys.argv[2], sys.argv[3]
 sys.path.insert(0, gui)
 import ax  # noqa: E402
+import session  # noqa: E402
 
 from checks import check, finish  # noqa: E402
+from session import labels, shows, ended  # noqa: E402
 
 data = os.path.join(home, "data")
 runtime = os.path.join(home, "run")
@@ -73,18 +75,6 @@ def fill_disk():
         os.close(fd)
 
 
-def labels(application):
-    return [n.name for n in ax.find_all(application, role="label", showing=True)]
-
-
-def shows(application, *wanted, timeout=30):
-    try:
-        ax.wait_for(lambda: all(w in labels(application) for w in wanted), timeout, what="labels %r" % (wanted,))
-        return True
-    except ax.AxError:
-        return False
-
-
 def boxes(application):
     return [w for w in ax.windows(application, showing_only=True) if w["role"] in ("alert", "dialog")]
 
@@ -128,22 +118,11 @@ def type_in_notes(app, text):
     return memo
 
 
-def ended(proc, timeout=15):
-    try:
-        return proc.wait(timeout=timeout)
-    except subprocess.TimeoutExpired:
-        proc.kill()
-        proc.wait()
-        return "running"
-
-
 def start(*args, **kw):
     return ax.launch([exe, *args], name="Parvolino", env=env, timeout=30, cwd="/", **kw)
 
 
-wm = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-subprocess.run([os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts",
-                             "wait-for-wm.sh")], check=True)
+wm = session.start_openbox()
 proc = None
 try:
     # 1. LEZ1's notes are saved, then the disk fills and more is typed.

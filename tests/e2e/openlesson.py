@@ -14,9 +14,11 @@ exe, gui = sys.argv[1], sys.argv[2]
 src = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 sys.path.insert(0, gui)
 import ax  # noqa: E402
+import session  # noqa: E402
 import pyatspi  # noqa: E402
 
 from checks import check, finish  # noqa: E402
+from session import labels, shows  # noqa: E402
 
 
 def copy_lesson(name, folder, as_name=None):
@@ -38,18 +40,6 @@ shared = copy_lesson("LEZ2", os.path.join(system, "parvolino", "lezioni"), "Comu
 elsewhere = copy_lesson("LEZ1", os.path.join(home, "altrove"), "Terza")
 
 
-def labels(application):
-    return [n.name for n in ax.find_all(application, role="label", showing=True)]
-
-
-def shows(application, *wanted, timeout=20):
-    try:
-        ax.wait_for(lambda: all(w in labels(application) for w in wanted), timeout, what="labels %r" % (wanted,))
-        return True
-    except ax.AxError:
-        return False
-
-
 def open_popup(application):
     """A real click on the open button; the pop-up's window and its section's list."""
     ax.click(ax.need(application, role="push button", name="Apri lezione", showing=True, timeout=20))
@@ -68,9 +58,7 @@ def focused_name(application):
     return [n.name for n in found]
 
 
-wm = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-subprocess.run([os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts",
-                             "wait-for-wm.sh")], check=True)
+wm = session.start_openbox()
 proc = None
 try:
     proc, app = ax.launch([exe], name="Parvolino", env=env, timeout=30, cwd="/")
