@@ -14,7 +14,7 @@ import ax  # noqa: E402
 import session  # noqa: E402
 
 from checks import check, finish  # noqa: E402
-from session import labels, comes_true, ended  # noqa: E402
+from session import labels, comes_true, ended, focus  # noqa: E402
 
 bindir = os.path.dirname(os.path.abspath(exe))
 lesson = os.path.join(bindir, "LEZ1.dbf")
@@ -104,11 +104,6 @@ def start():
     listing = ax.find(app, role="list", showing=True, timeout=20)
     check("the unit listing is shown", listing is not None)
     return proc, app, listing
-
-
-def focus(node):
-    ax.click(node)
-    return comes_true(lambda: "focused" in ax.states(node), 5)
 
 
 wm = session.start_openbox()

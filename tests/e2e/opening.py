@@ -20,7 +20,7 @@ import ax  # noqa: E402
 import session  # noqa: E402
 
 from checks import check, finish  # noqa: E402
-from session import labels, shows, ended  # noqa: E402
+from session import labels, shows, ended, message_boxes  # noqa: E402
 
 home = tempfile.mkdtemp(prefix="parvolino-e2e-")
 state = os.path.join(home, "stato")
@@ -44,10 +44,6 @@ for ext in ("dbf", "dbt", "Pas"):
 second = os.path.join(others, "LEZ2.dbf")
 link = os.path.join(home, "collegamento")
 os.symlink("altre", link)
-
-
-def message_boxes(application):
-    return [w for w in ax.windows(application, showing_only=True) if w["role"] in ("alert", "dialog")]
 
 
 def box_texts(box):

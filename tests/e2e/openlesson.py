@@ -21,23 +21,14 @@ from checks import check, finish  # noqa: E402
 from session import labels, shows  # noqa: E402
 
 
-def copy_lesson(name, folder, as_name=None):
-    os.makedirs(folder, exist_ok=True)
-    bindir = os.path.dirname(os.path.abspath(exe))
-    for ext in ("dbf", "dbt", "Pas"):
-        shutil.copy(os.path.join(bindir, "%s.%s" % (name, ext)),
-                    os.path.join(folder, "%s.%s" % (as_name or name, ext)))
-    return os.path.join(folder, (as_name or name) + ".dbf")
-
-
 home = tempfile.mkdtemp(prefix="parvolino-e2e-")
 shots = tempfile.mkdtemp(prefix="parvolino-openlesson-")
 system = os.path.join(home, "sistema")
 env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(home, "config"), XDG_DATA_HOME=os.path.join(home, "data"),
            XDG_STATE_HOME=os.path.join(home, "stato"), XDG_DATA_DIRS=system, HOME=home)
-own = copy_lesson("LEZ1", os.path.join(home, "data", "Parvolino", "lezioni"), "Mia")
-shared = copy_lesson("LEZ2", os.path.join(system, "parvolino", "lezioni"), "Comune")
-elsewhere = copy_lesson("LEZ1", os.path.join(home, "altrove"), "Terza")
+own = session.copy_lesson(exe, "LEZ1", os.path.join(home, "data", "Parvolino", "lezioni"), "Mia")
+shared = session.copy_lesson(exe, "LEZ2", os.path.join(system, "parvolino", "lezioni"), "Comune")
+elsewhere = session.copy_lesson(exe, "LEZ1", os.path.join(home, "altrove"), "Terza")
 
 
 def open_popup(application):

@@ -17,7 +17,7 @@ import ax  # noqa: E402
 import session  # noqa: E402
 
 from checks import check, finish  # noqa: E402
-from session import comes_true, ended  # noqa: E402
+from session import comes_true, ended, focus  # noqa: E402
 
 bindir = os.path.dirname(os.path.abspath(exe))
 lesson = os.path.join(bindir, "LEZ1.dbf")
@@ -78,11 +78,6 @@ def start():
     check("the unit listing is shown", listing is not None)
     check("the strip is on the screen", comes_true(lambda: strip(app) is not None, 10))
     return proc, app, listing
-
-
-def focus(node):
-    ax.click(node)
-    return comes_true(lambda: "focused" in ax.states(node), 5)
 
 
 def labels_whole(app):

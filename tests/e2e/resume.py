@@ -21,21 +21,13 @@ from checks import check, finish  # noqa: E402
 from session import labels, shows, ended  # noqa: E402
 
 
-def copy_lesson(name, folder):
-    os.makedirs(folder, exist_ok=True)
-    bindir = os.path.dirname(os.path.abspath(exe))
-    for ext in ("dbf", "dbt", "Pas"):
-        shutil.copy(os.path.join(bindir, "%s.%s" % (name, ext)), folder)
-    return os.path.join(folder, name + ".dbf")
-
-
 home = tempfile.mkdtemp(prefix="parvolino-e2e-")
 state = os.path.join(home, "stato")
 env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(home, "config"), XDG_DATA_HOME=os.path.join(home, "data"),
            XDG_STATE_HOME=state, HOME=home)
 memory = os.path.join(state, "Parvolino", "Parvolino", "riprendi.json")
-lez1 = copy_lesson("LEZ1", os.path.join(home, "prima cartella"))
-lez2 = copy_lesson("LEZ2", os.path.join(home, "seconda"))
+lez1 = session.copy_lesson(exe, "LEZ1", os.path.join(home, "prima cartella"))
+lez2 = session.copy_lesson(exe, "LEZ2", os.path.join(home, "seconda"))
 
 
 def message_boxes(application):

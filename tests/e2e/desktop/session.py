@@ -3,6 +3,7 @@
 to show something or to end, and the viewer's buttons found by their
 accessible names."""
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -69,3 +70,25 @@ def button(application, name, timeout=10):
     """The push button shown with the accessible name `name`."""
     return ax.wait_for(lambda: ax.find_all(application, role="push button", name=name, showing=True), timeout,
                        what="the %r button" % name)[0]
+
+
+def copy_lesson(exe, name, folder, as_name=None):
+    """A bundled lesson (the table, its memo file and its Unit file beside the
+    viewer exe) copied into folder, under as_name if given; its table's path."""
+    os.makedirs(folder, exist_ok=True)
+    bindir = os.path.dirname(os.path.abspath(exe))
+    for ext in ("dbf", "dbt", "Pas"):
+        shutil.copy(os.path.join(bindir, "%s.%s" % (name, ext)),
+                    os.path.join(folder, "%s.%s" % (as_name or name, ext)))
+    return os.path.join(folder, (as_name or name) + ".dbf")
+
+
+def message_boxes(application):
+    """The message boxes and dialogs shown, as ax.windows() describes them."""
+    return [w for w in ax.windows(application, showing_only=True) if w["role"] in ("alert", "dialog")]
+
+
+def focus(node):
+    """Clicks node with the real mouse; whether it comes to have the focus."""
+    ax.click(node)
+    return comes_true(lambda: "focused" in ax.states(node), 5)
