@@ -20,7 +20,7 @@ import pyatspi  # noqa: E402
 from gi.repository import GLib  # noqa: E402
 
 from checks import check, finish  # noqa: E402
-from session import labels, comes_true  # noqa: E402
+from session import labels, comes_true, shows  # noqa: E402
 
 bindir = os.path.dirname(os.path.abspath(exe))
 # The lesson tool: as the build names it (PARVOLINO_LESSON), else beside the viewer as installed.
@@ -36,15 +36,6 @@ lesson = os.path.join(folder, "LEZ1.dbf")
 unit = os.path.join(folder, "LEZ1.Pas")
 
 wm = session.start_openbox()
-
-
-def has_labels(application, wanted, timeout=30):
-    try:
-        ax.wait_for(lambda: all(w in labels(application) for w in wanted), timeout,
-                    what="labels %r" % (wanted,))
-        return True
-    except ax.AxError:
-        return False
 
 
 def description(application, start):
@@ -91,12 +82,12 @@ def error_boxes(application):
 proc = None
 try:
     proc, app = ax.launch([exe, lesson], name="Parvolino", env=env, timeout=30, cwd="/")
-    check("the lesson opens at its first step", has_labels(app, ["1 di 12", "LEZ1.dbf "]), labels(app))
+    check("the lesson opens at its first step", shows(app, "1 di 12", "LEZ1.dbf "), labels(app))
     nxt = ax.need(app, role="push button", name="Passo successivo", showing=True, timeout=10)
     ax.press(nxt)
-    has_labels(app, ["2 di 12"], timeout=10)
+    shows(app, "2 di 12", timeout=10)
     ax.press(nxt)
-    check("third step shown", has_labels(app, ["3 di 12", "La clausola uses"]), labels(app))
+    check("third step shown", shows(app, "3 di 12", "La clausola uses"), labels(app))
     check("its description is shown", description(app, "Con uses diciamo") is not None)
     before = selected(app)
     check("its lines are selected", len(before) == 3 and before[-1].endswith("StdCtrls;"), before)
@@ -123,7 +114,7 @@ try:
     check("the lesson tool rebuilds the lesson", built.returncode == 0, built.stderr)
 
     check("the new caption is shown, at the same step",
-          has_labels(app, ["3 di 12", "La clausola uses, riscritta", "LEZ1.dbf "]), labels(app))
+          shows(app, "3 di 12", "La clausola uses, riscritta", "LEZ1.dbf "), labels(app))
     check("the new description is shown",
           comes_true(lambda: description(app, "Anteprima: con uses diciamo") is not None))
     check("the listing shows the new lines, the step's lines selected",
