@@ -1,12 +1,10 @@
 #include "CommandLine.h"
 
+#include "ParvolinoVersion.h"
+
 #include <QFile>
 
 #include <cstdio>
-
-#ifndef PV_VERSION
-#define PV_VERSION "0"
-#endif
 
 namespace {
 

@@ -1,10 +1,8 @@
 #include "DesktopIdentity.h"
 
-#include <QApplication>
+#include "ParvolinoVersion.h"
 
-#ifndef PV_VERSION
-#error "PV_VERSION (the project's version) comes from the build"
-#endif
+#include <QApplication>
 
 void DesktopIdentity::apply()
 {

@@ -1,5 +1,6 @@
 #include "FindBar.h"
 
+#include "ApplicationKeys.h"
 #include "ListingSearch.h"
 #include "TAlign.h"
 #include "TApplication.h"
@@ -19,16 +20,6 @@
 #include <QToolButton>
 
 namespace {
-QAction *addKey(QWidget *window, const char *name, const QKeySequence &keys)
-{
-    auto *a = new QAction(window);
-    a->setObjectName(QString::fromLatin1(name));
-    a->setShortcut(keys);
-    a->setShortcutContext(Qt::ApplicationShortcut);
-    window->addAction(a);
-    return a;
-}
-
 QToolButton *toolButton(QWidget *parent, const QString &name, const QString &hint)
 {
     auto *b = new QToolButton(parent);
@@ -91,12 +82,9 @@ FindBar::FindBar(QWidget *window)
     });
 
     // The keys work in every window of the program, whatever has the focus.
-    connect(addKey(window, "FindAction", QKeySequence::Find), &QAction::triggered, this,
-            [this] { TApplication::dispatch([this] { open(); }); });
-    connect(addKey(window, "FindNextAction", QKeySequence(Qt::Key_F3)), &QAction::triggered, this,
-            [this] { TApplication::dispatch([this] { findNext(); }); });
-    connect(addKey(window, "FindPreviousAction", QKeySequence(Qt::SHIFT | Qt::Key_F3)), &QAction::triggered,
-            this, [this] { TApplication::dispatch([this] { findPrevious(); }); });
+    ApplicationKeys::add(window, QStringLiteral("FindAction"), this, [this] { open(); });
+    ApplicationKeys::add(window, QStringLiteral("FindNextAction"), this, [this] { findNext(); });
+    ApplicationKeys::add(window, QStringLiteral("FindPreviousAction"), this, [this] { findPrevious(); });
 
     // Ctrl+F on no display searches the one last focused.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {

@@ -1,5 +1,6 @@
 #include "GoToStep.h"
 
+#include "ApplicationKeys.h"
 #include "PopupListKeys.h"
 #include "TApplication.h"
 #include "TDBNavigator.h"
@@ -47,9 +48,7 @@ GoToStep::GoToStep(QWidget *window, TDBNavigator *navigator, TTable *table, QWid
     connect(m_list, &QListWidget::itemActivated, this, &GoToStep::goToSelected);
 
     // Ctrl+G works in every window of the program, whatever has the focus.
-    m_action->setObjectName(QStringLiteral("GoToStepAction"));
-    m_action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
-    m_action->setShortcutContext(Qt::ApplicationShortcut);
+    ApplicationKeys::bind(m_action, QStringLiteral("GoToStepAction"));
     connect(m_action, &QAction::triggered, this, [this] { TApplication::dispatch([this] { popup(); }); });
     window->addAction(m_action);
 

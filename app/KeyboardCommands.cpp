@@ -1,5 +1,6 @@
 #include "KeyboardCommands.h"
 
+#include "ApplicationKeys.h"
 #include "TApplication.h"
 #include "TToolbarButton97.h"
 #include "Velto_Panel.h"
@@ -14,24 +15,12 @@ KeyboardCommands::KeyboardCommands(QWidget *window, TToolbarButton97 *fileButton
     , m_panels(panels)
     , m_controls(controls)
 {
-    addKey(window, "FileMenuAction", {QKeySequence(Qt::Key_F10)}, [this] { m_fileButton->click(); });
-    addKey(window, "NextPanelAction", {QKeySequence(Qt::Key_F6)}, [this] { nextPanel(1); });
-    addKey(window, "PriorPanelAction", {QKeySequence(Qt::SHIFT | Qt::Key_F6)}, [this] { nextPanel(-1); });
-    addKey(window, "ContextMenuAction", {QKeySequence(Qt::SHIFT | Qt::Key_F10), QKeySequence(Qt::Key_Menu)},
-           [this] { openContextMenu(); });
-    addKey(window, "PanelMenuAction", {QKeySequence(Qt::CTRL | Qt::Key_F10)}, [this] { openPanelMenu(); });
-    addKey(window, "JumpPanelAction", {QKeySequence(Qt::CTRL | Qt::Key_F6)}, [this] { jumpPanel(); });
-}
-
-void KeyboardCommands::addKey(QWidget *window, const char *name, const QList<QKeySequence> &keys,
-                              std::function<void()> command)
-{
-    auto *a = new QAction(window);
-    a->setObjectName(QString::fromLatin1(name));
-    a->setShortcuts(keys);
-    a->setShortcutContext(Qt::ApplicationShortcut);
-    connect(a, &QAction::triggered, this, [command] { TApplication::dispatch(command); });
-    window->addAction(a);
+    ApplicationKeys::add(window, QStringLiteral("FileMenuAction"), this, [this] { m_fileButton->click(); });
+    ApplicationKeys::add(window, QStringLiteral("NextPanelAction"), this, [this] { nextPanel(1); });
+    ApplicationKeys::add(window, QStringLiteral("PriorPanelAction"), this, [this] { nextPanel(-1); });
+    ApplicationKeys::add(window, QStringLiteral("ContextMenuAction"), this, [this] { openContextMenu(); });
+    ApplicationKeys::add(window, QStringLiteral("PanelMenuAction"), this, [this] { openPanelMenu(); });
+    ApplicationKeys::add(window, QStringLiteral("JumpPanelAction"), this, [this] { jumpPanel(); });
 }
 
 int KeyboardCommands::currentPanel() const

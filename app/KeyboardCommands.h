@@ -4,8 +4,6 @@
 #include <QList>
 #include <QObject>
 
-#include <functional>
-
 class QAction;
 class QWidget;
 class TToolbarButton97;
@@ -35,8 +33,6 @@ public:
     void jumpPanel();
 
 private:
-    void addKey(QWidget *window, const char *name, const QList<QKeySequence> &keys, std::function<void()> command);
-
     TToolbarButton97 *m_fileButton;
     QList<TVeltoPanel *> m_panels;
     QList<QWidget *> m_controls;

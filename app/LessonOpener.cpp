@@ -5,6 +5,7 @@
 #include "TMemo.h"
 #include "TStatusBar.h"
 #include "TTable.h"
+#include "UnitFileName.h"
 #include "frm_main.h"
 
 #include <QFileInfo>
@@ -39,7 +40,7 @@ void LessonOpener::open(const QString &folder, const QString &fileName)
     // The lesson goes to its remembered step once its lines are listed, also
     // when its Unit file could not be read whole (that is reported after).
     try {
-        Form1->LoadUnitFile(fileName.left(fileName.size() - 3) + QStringLiteral("Pas"));
+        Form1->LoadUnitFile(UnitFileName::of(fileName));
     } catch (...) {
         Form1->LessonLoaded();
         throw;

@@ -4,6 +4,7 @@
 #include "TDBMemo.h"
 #include "TDBNavigator.h"
 #include "TTable.h"
+#include "UnitFileName.h"
 #include "frm_main.h"
 
 #include <QFileInfo>
@@ -16,7 +17,7 @@ void LessonReload::reload()
     table->Refresh();
     if (auto *search = Form1->findChild<LessonSearchList *>())
         search->lessonRead();
-    Form1->LoadUnitFile(unitFile(QFileInfo(table->filePath()).absoluteFilePath()));
+    Form1->LoadUnitFile(UnitFileName::of(QFileInfo(table->filePath()).absoluteFilePath()));
     // The description may be the same while the step gained or lost its
     // code: the colours are set again all the same.
     Form1->DBMemo1Change(Form1->DBMemo1);
@@ -25,9 +26,4 @@ void LessonReload::reload()
     TDBNavigator *navigator = Form1->DBNavigator1;
     if (navigator->OnClick)
         navigator->OnClick(navigator, nbNext);
-}
-
-QString LessonReload::unitFile(const QString &tablePath)
-{
-    return tablePath.left(tablePath.size() - 3) + QStringLiteral("Pas");
 }

@@ -17,7 +17,4 @@ public:
     // a conversion error); a table that cannot be read leaves everything
     // shown as it was.
     static void reload();
-    // The Unit file of the table at tablePath: its last three characters
-    // (the extension) replaced by "Pas".
-    static QString unitFile(const QString &tablePath);
 };

@@ -1,5 +1,6 @@
 #include "LessonSearchList.h"
 
+#include "ApplicationKeys.h"
 #include "GoToStep.h"
 #include "LessonSearchHits.h"
 #include "PopupListKeys.h"
@@ -58,13 +59,7 @@ LessonSearchList::LessonSearchList(QWidget *window, TTable *table, GoToStep *goT
         m_hits->setHits(nullptr, {}, 0);
     });
 
-    auto *action = new QAction(window);
-    action->setObjectName(QStringLiteral("LessonSearchAction"));
-    action->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
-    action->setShortcutContext(Qt::ApplicationShortcut);
-    connect(action, &QAction::triggered, this,
-            [this] { TApplication::dispatch([this] { popup(m_edit->text()); }); });
-    window->addAction(action);
+    ApplicationKeys::add(window, QStringLiteral("LessonSearchAction"), this, [this] { popup(m_edit->text()); });
 }
 
 void LessonSearchList::popup(const QString &text, QWidget *anchor)

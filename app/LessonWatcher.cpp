@@ -3,6 +3,7 @@
 #include "Exception.h"
 #include "TApplication.h"
 #include "TTable.h"
+#include "UnitFileName.h"
 
 #include <QDir>
 #include <QFile>
@@ -76,7 +77,7 @@ QStringList LessonWatcher::lessonFiles() const
         return {};
     const QFileInfo table(m_table);
     const QString base = table.completeBaseName();
-    const QString unit = QFileInfo(m_table.left(m_table.size() - 3) + QStringLiteral("Pas")).fileName();
+    const QString unit = QFileInfo(UnitFileName::of(m_table)).fileName();
     // The table is read by the name it was opened with; its memo file and its
     // Unit file are found whatever their letter case, an exact match first.
     const QStringList wanted{base + QStringLiteral(".dbt"), base + QStringLiteral(".fpt"), unit};

@@ -1,6 +1,8 @@
 #include "PanelZoom.h"
 
+#include "ApplicationKeys.h"
 #include "ERegistryException.h"
+#include "PanelSettings.h"
 #include "TApplication.h"
 #include "TListBox.h"
 #include "TPanel.h"
@@ -18,12 +20,6 @@
 namespace {
 // The levels Ctrl+plus and Ctrl+minus step through.
 constexpr std::array<int, 14> kLevels{50, 67, 80, 90, 100, 110, 125, 150, 175, 200, 250, 300, 350, 400};
-
-// The panels keep their places under this key, each in its own section.
-QString keyPath()
-{
-    return QStringLiteral("Software\\VP") + QCoreApplication::instance()->objectName();
-}
 
 const QString kZoomValue = QStringLiteral("Zoom");
 // The section of the presenting zoom, beside the panels' own.
@@ -56,16 +52,6 @@ protected:
 private:
     std::function<bool(QKeyEvent *, bool)> m_handle;
 };
-
-QAction *addKeys(QWidget *window, const char *name, const QList<QKeySequence> &keys)
-{
-    auto *a = new QAction(window);
-    a->setObjectName(QString::fromLatin1(name));
-    a->setShortcuts(keys);
-    a->setShortcutContext(Qt::ApplicationShortcut);
-    window->addAction(a);
-    return a;
-}
 } // namespace
 
 int PanelZoom::larger(int percent)
@@ -99,25 +85,16 @@ int PanelZoom::scaled(int size, int percent)
 PanelZoom::PanelZoom(QWidget *window)
     : QObject(window)
 {
-    // Ctrl+plus also as Ctrl+= (plus without Shift on many keyboards) and on
-    // the keypad.
-    const Qt::KeyboardModifiers keypad = Qt::ControlModifier | Qt::KeypadModifier;
-    connect(addKeys(window, "ZoomInAction",
-                    {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal),
-                     QKeySequence(QKeyCombination(keypad, Qt::Key_Plus))}),
-            &QAction::triggered, this, [this] { TApplication::dispatch([this] { zoomIn(); }); });
-    connect(addKeys(window, "ZoomOutAction",
-                    {QKeySequence(Qt::CTRL | Qt::Key_Minus), QKeySequence(QKeyCombination(keypad, Qt::Key_Minus))}),
-            &QAction::triggered, this, [this] { TApplication::dispatch([this] { zoomOut(); }); });
-    connect(addKeys(window, "ZoomResetAction",
-                    {QKeySequence(Qt::CTRL | Qt::Key_0), QKeySequence(QKeyCombination(keypad, Qt::Key_0))}),
-            &QAction::triggered, this, [this] { TApplication::dispatch([this] { reset(); }); });
+    ApplicationKeys::add(window, QStringLiteral("ZoomInAction"), this, [this] { zoomIn(); });
+    ApplicationKeys::add(window, QStringLiteral("ZoomOutAction"), this, [this] { zoomOut(); });
+    ApplicationKeys::add(window, QStringLiteral("ZoomResetAction"), this, [this] { reset(); });
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
         if (Panel *p = find(now))
             m_lastFocused = p->panel;
     });
-    // The presenting keys, in every window of the program. A key held down
-    // steps once per repeat, as the panel keys do.
+    // The presenting keys (listed, watched, in the table of keys), in every
+    // window of the program. A key held down steps once per repeat, as the
+    // panel keys do.
     new KeyWatcher(this, [this](QKeyEvent *key, bool press) {
         const int step = presentingStep(key);
         if (step == 0)
@@ -259,7 +236,7 @@ void PanelZoom::loadPresenting()
         TRegistry reg;
         if (OnStoreProblem)
             OnStoreProblem(reg.Notice());
-        reg.OpenKey(keyPath());
+        reg.OpenKey(PanelSettings::key());
         if (reg.ValueExists(kPresentingSection, kZoomValue))
             percent = parse(reg.ReadString(kPresentingSection, kZoomValue));
     } catch (const ERegistryException &e) {
@@ -280,7 +257,7 @@ void PanelZoom::storePresenting()
         TRegistry reg;
         if (OnStoreProblem)
             OnStoreProblem(reg.Notice());
-        reg.OpenKey(keyPath());
+        reg.OpenKey(PanelSettings::key());
         reg.WriteString(kPresentingSection, kZoomValue, QString::number(m_presenting));
     } catch (const ERegistryException &e) {
         if (OnStoreProblem)
@@ -339,9 +316,9 @@ void PanelZoom::load(TPanel *panel)
         TRegistry reg;
         if (OnStoreProblem)
             OnStoreProblem(reg.Notice());
-        reg.OpenKey(keyPath());
-        if (reg.ValueExists(panel->objectName(), kZoomValue))
-            percent = parse(reg.ReadString(panel->objectName(), kZoomValue));
+        reg.OpenKey(PanelSettings::key());
+        if (reg.ValueExists(PanelSettings::section(panel), kZoomValue))
+            percent = parse(reg.ReadString(PanelSettings::section(panel), kZoomValue));
     } catch (const ERegistryException &e) {
         // The panel shows its designed size; what is wrong with the store has
         // been said by the panels when they floated.
@@ -360,8 +337,8 @@ void PanelZoom::store(const Panel &panel)
         TRegistry reg;
         if (OnStoreProblem)
             OnStoreProblem(reg.Notice());
-        reg.OpenKey(keyPath());
-        reg.WriteString(panel.panel->objectName(), kZoomValue, QString::number(panel.percent));
+        reg.OpenKey(PanelSettings::key());
+        reg.WriteString(PanelSettings::section(panel.panel), kZoomValue, QString::number(panel.percent));
     } catch (const ERegistryException &e) {
         // The zoom stays for this run.
         if (OnStoreProblem)

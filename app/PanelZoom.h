@@ -50,6 +50,10 @@ public:
     static int parse(const QString &stored);
     // A font or height of the designed size at percent.
     static int scaled(int size, int percent);
+    // What a key press does to the presenting zoom: 1 a level up, -1 a level
+    // down, 2 back to the designed size, 0 nothing (not a presenting key),
+    // whatever the keyboard's layout makes of Shift.
+    static int presentingStep(const QKeyEvent *event);
 
     explicit PanelZoom(QWidget *window);
 
@@ -117,8 +121,6 @@ private:
         QSize size;
     };
 
-    // The presenting keys, whatever the keyboard's layout makes of Shift.
-    static int presentingStep(const QKeyEvent *event);
 
     Panel *find(const QObject *object);
     const Panel *find(const QObject *object) const;

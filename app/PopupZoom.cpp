@@ -36,8 +36,13 @@ void PopupZoom::closeToPointer(TForm *popup, TVeltoRect *br)
     const int top = popup->Top();
     const QPoint pointer = GetCursorPos();
     popup->Close();
+    useProgramSettings(br);
+    toPointer(br, QRect(left, top, popup->Width(), popup->Height()), pointer);
+}
+
+void PopupZoom::useProgramSettings(TVeltoRect *br)
+{
     br->setNumberOfRect(50);
     br->setShowTrail(false);
     br->setInterval(2);
-    toPointer(br, QRect(left, top, popup->Width(), popup->Height()), pointer);
 }

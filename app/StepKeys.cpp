@@ -1,5 +1,7 @@
 #include "StepKeys.h"
 
+#include "ApplicationKeys.h"
+
 #include <QAction>
 #include <QEvent>
 #include <QToolButton>
@@ -11,24 +13,19 @@ StepKeys::StepKeys(QWidget *window, TDBNavigator *navigator)
     struct Key
     {
         TNavigateBtn button;
-        QKeyCombination keys;
-        const char *name;   // the action's object name
+        const char *name;   // the command in the table of keys
         const char *spoken; // the key as the hint names it
     };
     static const Key keys[] = {
-        {nbFirst, Qt::ALT | Qt::Key_Home, "FirstStepAction", "Alt+Inizio"},
-        {nbPrior, Qt::ALT | Qt::Key_Left, "PriorStepAction", "Alt+Sinistra"},
-        {nbNext, Qt::ALT | Qt::Key_Right, "NextStepAction", "Alt+Destra"},
-        {nbLast, Qt::ALT | Qt::Key_End, "LastStepAction", "Alt+Fine"},
+        {nbFirst, "FirstStepAction", "Alt+Inizio"},
+        {nbPrior, "PriorStepAction", "Alt+Sinistra"},
+        {nbNext, "NextStepAction", "Alt+Destra"},
+        {nbLast, "LastStepAction", "Alt+Fine"},
     };
     for (const Key &k : keys) {
-        auto *a = new QAction(window);
-        a->setObjectName(QString::fromLatin1(k.name));
-        a->setShortcut(QKeySequence(k.keys));
-        a->setShortcutContext(Qt::ApplicationShortcut);
         const TNavigateBtn which = k.button;
-        connect(a, &QAction::triggered, m_navigator, [this, which] { m_navigator->BtnClick(which); });
-        window->addAction(a);
+        QAction *a = ApplicationKeys::add(window, QString::fromLatin1(k.name), m_navigator,
+                                          [this, which] { m_navigator->BtnClick(which); });
         m_actions[which] = a;
         QToolButton *b = m_navigator->button(which);
         b->setToolTip(QStringLiteral("%1 (%2)").arg(b->toolTip(), QString::fromLatin1(k.spoken)));

@@ -1,6 +1,7 @@
 #include "frm_main.h"
 
 #include "AccessibleNames.h"
+#include "ApplicationKeys.h"
 #include "Artwork.h"
 #include "EInOutError.h"
 #include "FRM_OPEN.h"
@@ -361,15 +362,14 @@ void TForm1::buildPanels()
 
 void TForm1::buildMenus()
 {
-    auto item = [this](TPopupMenu *menu, const char *name, const QString &caption, const QKeySequence &shortcut,
+    // An entry with keys has them from the table of the application's keys.
+    auto item = [this](TPopupMenu *menu, const char *name, const QString &caption,
                        void (TForm1::*handler)(QObject *)) {
         auto *mi = new TMenuItem(this);
         mi->setObjectName(QString::fromLatin1(name));
         mi->setText(caption);
-        if (!shortcut.isEmpty()) {
-            mi->setShortcut(shortcut);
-            mi->setShortcutContext(Qt::ApplicationShortcut);
-        }
+        if (ApplicationKeys::contains(mi->objectName()))
+            ApplicationKeys::bind(mi, mi->objectName());
         if (handler)
             mi->OnClick = [this, handler](QObject *sender) { (this->*handler)(sender); };
         menu->addItem(mi);
@@ -378,24 +378,24 @@ void TForm1::buildMenus()
 
     PopupMenu2 = new TPopupMenu(this);
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    Open1 = item(PopupMenu2, "Open1", QStringLiteral("Apri Lezione"), {}, &TForm1::BTNOPENClick);
-    Help1 = item(PopupMenu2, "Help1", QStringLiteral("Help"), {}, &TForm1::Help1Click);
-    About1 = item(PopupMenu2, "About1", QStringLiteral("About"), {}, &TForm1::About1Click);
+    Open1 = item(PopupMenu2, "Open1", QStringLiteral("Apri Lezione"), &TForm1::BTNOPENClick);
+    Help1 = item(PopupMenu2, "Help1", QStringLiteral("Help"), &TForm1::Help1Click);
+    About1 = item(PopupMenu2, "About1", QStringLiteral("About"), &TForm1::About1Click);
     PopupMenu2->addSeparatorItem();
     DisponiIconeMenu = new TPopupMenu(this);
     DisponiIconeMenu->setObjectName(QStringLiteral("DisponiIconeMenu"));
     DisponiIcone1 = PopupMenu2->addSubmenu(QStringLiteral("Disponi Icone"), DisponiIconeMenu);
     DisponiIcone1->setObjectName(QStringLiteral("DisponiIcone1"));
-    Esci1 = item(PopupMenu2, "Esci1", QStringLiteral("Esci"), {}, &TForm1::Esci1Click);
+    Esci1 = item(PopupMenu2, "Esci1", QStringLiteral("Esci"), &TForm1::Esci1Click);
     // After the designed entries, whose places the menu pictures go by.
     PopupMenu2->addSeparatorItem();
-    ChiudiLezione1 = item(PopupMenu2, "ChiudiLezione1", QStringLiteral("Chiudi lezione"), {},
+    ChiudiLezione1 = item(PopupMenu2, "ChiudiLezione1", QStringLiteral("Chiudi lezione"),
                           &TForm1::ChiudiLezione1Click);
     ChiudiLezione1->setEnabled(false);
     TMenuItem **arrangements[] = {&N11, &N21, &N31, &N41, &N51};
     const char *const names[] = {"N11", "N21", "N31", "N41", "N51"};
     for (int i = 0; i < 5; ++i) {
-        *arrangements[i] = item(DisponiIconeMenu, names[i], QString(), {}, &TForm1::N11Click);
+        *arrangements[i] = item(DisponiIconeMenu, names[i], QString(), &TForm1::N11Click);
         (*arrangements[i])->setTag(i);
         (*arrangements[i])->setBarBreak(i > 0);
         (*arrangements[i])->setToolTip(QStringLiteral("Disposizione %1").arg(i + 1));
@@ -405,26 +405,24 @@ void TForm1::buildMenus()
 
     PopupMenu1 = new TPopupMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    Cut1 = item(PopupMenu1, "Cut1", QStringLiteral("Taglia"), QKeySequence(Qt::CTRL | Qt::Key_X), &TForm1::Cut1Click);
-    Copy1 = item(PopupMenu1, "Copy1", QStringLiteral("Copia"), QKeySequence(Qt::CTRL | Qt::Key_C), &TForm1::Copy1Click);
-    Incolla1 = item(PopupMenu1, "Incolla1", QStringLiteral("Incolla"), QKeySequence(Qt::CTRL | Qt::Key_V),
-                    &TForm1::Incolla1Click);
+    Cut1 = item(PopupMenu1, "Cut1", QStringLiteral("Taglia"), &TForm1::Cut1Click);
+    Copy1 = item(PopupMenu1, "Copy1", QStringLiteral("Copia"), &TForm1::Copy1Click);
+    Incolla1 = item(PopupMenu1, "Incolla1", QStringLiteral("Incolla"), &TForm1::Incolla1Click);
     PopupMenu1->addSeparatorItem();
-    Seleziona1 = item(PopupMenu1, "Seleziona1", QStringLiteral("Seleziona Tutto "), QKeySequence(Qt::CTRL | Qt::Key_A),
-                      &TForm1::Seleziona1Click);
+    Seleziona1 = item(PopupMenu1, "Seleziona1", QStringLiteral("Seleziona Tutto "), &TForm1::Seleziona1Click);
     PopupMenu1->addSeparatorItem();
-    Salva1 = item(PopupMenu1, "Salva1", QStringLiteral("Salva"), {}, &TForm1::Salva1Click);
+    Salva1 = item(PopupMenu1, "Salva1", QStringLiteral("Salva"), &TForm1::Salva1Click);
 
     PopupMenu3 = new TPopupMenu(this);
     PopupMenu3->setObjectName(QStringLiteral("PopupMenu3"));
     // The panel menu repeats "Seleziona Tutto " and its Ctrl+A; only one action
     // may own a shortcut, so the panel menu's entry shows it as text.
-    Stut = item(PopupMenu3, "Stut", QStringLiteral("Seleziona Tutto \tCtrl+A"), {}, &TForm1::Seleziona1Click);
+    Stut = item(PopupMenu3, "Stut", QStringLiteral("Seleziona Tutto \tCtrl+A"), &TForm1::Seleziona1Click);
     PopupMenu3->addSeparatorItem();
-    save2 = item(PopupMenu3, "save2", QStringLiteral("Salva"), {}, &TForm1::Salva1Click);
+    save2 = item(PopupMenu3, "save2", QStringLiteral("Salva"), &TForm1::Salva1Click);
     PopupMenu3->addSeparatorItem();
-    tica1 = item(PopupMenu3, "tica1", QStringLiteral("Tipo di Carattere"), {}, &TForm1::tica1Click);
-    Sfondo1 = item(PopupMenu3, "Sfondo1", QStringLiteral("Sfondo"), {}, &TForm1::Sfondo1Click);
+    tica1 = item(PopupMenu3, "tica1", QStringLiteral("Tipo di Carattere"), &TForm1::tica1Click);
+    Sfondo1 = item(PopupMenu3, "Sfondo1", QStringLiteral("Sfondo"), &TForm1::Sfondo1Click);
 
     // Shortcuts work wherever the focus is, in any of the program's windows,
     // while their entry is enabled.
@@ -482,9 +480,7 @@ void TForm1::bindEvents()
 
 void TForm1::FormCreate(QObject *)
 {
-    br->setNumberOfRect(50);
-    br->setShowTrail(false);
-    br->setInterval(2);
+    PopupZoom::useProgramSettings(br);
 
     Screen().OnActiveControlChange = [this](QObject *s) { UpdateEditCommands(s); };
     FShownOnce = false;

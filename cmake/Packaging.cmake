@@ -7,9 +7,6 @@
 
 set(PV_PACKAGING_DIR ${CMAKE_SOURCE_DIR}/packaging)
 
-# The program's version is the project's, and so the package's.
-target_compile_definitions(pv_app PRIVATE PV_VERSION="${PROJECT_VERSION}")
-
 # The icon is built into the viewer too, for its windows when no icon theme
 # holds it (a run from the build tree).
 set(pv_icon_files)

@@ -3,6 +3,7 @@
 #include "AccessibleVeltoPanel.h"
 #include "ERegistryException.h"
 #include "JumpGlyphs.h"
+#include "PanelSettings.h"
 #include "TApplication.h"
 #include "TRegistry.h"
 #include "VeltoCanvas.h"
@@ -15,7 +16,6 @@
 
 namespace {
 const QString kPlaceholderName = QStringLiteral("XXMYOBJNAME");
-const QString kKeyPath = QStringLiteral("Software\\VP");
 
 // The caption as the paint decides whether to draw it: without leading and
 // trailing blanks and control characters.
@@ -975,8 +975,8 @@ void TVeltoPanel::destroyFloatForm()
 
 void TVeltoPanel::SaveState()
 {
-    FRegKey = kKeyPath + QCoreApplication::instance()->objectName();
-    FRegSection = objectName();
+    FRegKey = PanelSettings::key();
+    FRegSection = PanelSettings::section(this);
     const UnsavedState state{x(), y(), width(), height(), FWhatToMove == wmParent ? 1 : 0};
     try {
         TRegistry reg;
@@ -1006,8 +1006,8 @@ void TVeltoPanel::SaveState()
 
 void TVeltoPanel::LoadState(int &Left, int &Top, int &Width, int &Height, int &MoveWho)
 {
-    FRegKey = kKeyPath + QCoreApplication::instance()->objectName();
-    FRegSection = objectName();
+    FRegKey = PanelSettings::key();
+    FRegSection = PanelSettings::section(this);
     if (m_unsavedState) {
         Left = m_unsavedState->Left;
         Top = m_unsavedState->Top;

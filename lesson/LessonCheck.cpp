@@ -4,6 +4,7 @@
 #include "EInOutError.h"
 #include "StepLocator.h"
 #include "UnitFileLines.h"
+#include "UnitFileName.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -100,8 +101,7 @@ QString LessonCheck::unitFileOf(const QString &lessonPath)
         const QFileInfo info(lessonPath);
         return info.path() + QLatin1Char('/') + info.completeBaseName() + QLatin1String(".Pas");
     }
-    // As the viewer forms it: the table's name without its last three characters.
-    return lessonPath.left(qMax<qsizetype>(0, lessonPath.size() - 3)) + QLatin1String("Pas");
+    return UnitFileName::of(lessonPath);
 }
 
 LessonCheck LessonCheck::checkFile(const QString &lessonPath)

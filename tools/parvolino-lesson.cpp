@@ -8,6 +8,7 @@
 #include "LessonCheck.h"
 #include "LessonSource.h"
 #include "LessonSync.h"
+#include "ParvolinoVersion.h"
 #include "PascalDraft.h"
 #include "UnitFileCrLf.h"
 
@@ -21,9 +22,6 @@
 
 #include <cstdio>
 
-#ifndef PV_VERSION
-#define PV_VERSION "0"
-#endif
 
 namespace {
 

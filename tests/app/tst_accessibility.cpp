@@ -1,5 +1,6 @@
 #include "GoToStep.h"
 #include "KeyboardFocusFrame.h"
+#include "LessonDriver.h"
 #include "LessonFixture.h"
 #include "ProgramWindows.h"
 #include "StepAnnouncer.h"
@@ -113,11 +114,7 @@ void TestAccessibility::openLesson(int steps)
         list[3].caption = QString();
     m_fixture->writeLesson(QStringLiteral("LEZ1.dbf"), list);
     m_fixture->writeUnit(QStringLiteral("LEZ1.Pas"), 2 * steps);
-    f->Table1->setDatabaseName(m_fixture->folder());
-    f->Table1->setTableName(QStringLiteral("LEZ1.dbf"));
-    f->Table1->Open();
-    f->PB->setCaption(QStringLiteral("1 di %1").arg(steps));
-    f->LoadUnitFile(m_fixture->path(QStringLiteral("LEZ1.Pas")));
+    LessonDriver::open(m_fixture->path(QStringLiteral("LEZ1.dbf")));
 }
 
 void TestAccessibility::message_data()

@@ -1,4 +1,5 @@
 #include "CommandLine.h"
+#include "DesktopIdentity.h"
 #include "DisplayCheck.h"
 
 #include <QFile>
@@ -73,7 +74,9 @@ void TestCommandLine::helpAndVersionEndSuccessfully()
     QCOMPARE(CommandLine::parse(QStringList{"--help"}).finish(), 0);
     QCOMPARE(CommandLine::parse(QStringList{"--version"}).finish(), 0);
     QVERIFY(CommandLine::helpText().contains(QLatin1String("parvolino [LEZIONE.dbf]")));
-    QVERIFY(CommandLine::versionText().startsWith(QLatin1String("Parvolino ")));
+    // The version is the project's, as the build sets it in project().
+    QCOMPARE(CommandLine::versionText(), QStringLiteral("Parvolino " PV_VERSION_TEXT "\n"));
+    QCOMPARE(DesktopIdentity::version(), QStringLiteral(PV_VERSION_TEXT));
 }
 
 // The arguments as the system gives them: a name that is not UTF-8 would

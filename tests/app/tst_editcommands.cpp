@@ -1,5 +1,6 @@
 #include "DialogDriver.h"
 #include "ErrorCapture.h"
+#include "LessonDriver.h"
 #include "LessonFixture.h"
 #include "ProgramWindows.h"
 #include "TDBMemo.h"
@@ -85,10 +86,7 @@ void TestEditCommands::openLesson()
     m_fixture->writeLesson(QStringLiteral("LEZ1.dbf"),
                            {LessonFixture::step(QStringLiteral("uno"), QStringLiteral("0"), QStringLiteral("1"))});
     m_fixture->writeUnit(QStringLiteral("LEZ1.Pas"), 3);
-    f->Table1->setDatabaseName(m_fixture->folder());
-    f->Table1->setTableName(QStringLiteral("LEZ1.dbf"));
-    f->Table1->Open();
-    f->LoadUnitFile(m_fixture->path(QStringLiteral("LEZ1.Pas")));
+    LessonDriver::open(m_fixture->path(QStringLiteral("LEZ1.dbf")));
 }
 
 void TestEditCommands::focus(QWidget *w)

@@ -1,4 +1,5 @@
 #include "FindBar.h"
+#include "LessonDriver.h"
 #include "LessonFixture.h"
 #include "LessonSearchList.h"
 #include "PanelSearchAndZoom.h"
@@ -48,7 +49,6 @@ private:
     LessonSearchList *lessonSearch() const { return f->findChild<PanelSearchAndZoom *>()->lessonSearch(); }
     QWidget *display(const QString &name) const { return f->findChild<QWidget *>(name); }
     void type(const QString &text);
-    QList<int> selectedLines() const;
 
     ProgramWindows *m_windows = nullptr;
     LessonFixture *m_fixture = nullptr;
@@ -87,25 +87,12 @@ void TestFindBar::openLesson()
                                      i == 3 ? QStringLiteral("Trova qui: begin") : QStringLiteral("Nulla"));
     m_fixture->writeLesson(QStringLiteral("LEZ1.dbf"), steps);
     m_fixture->writeUnit(QStringLiteral("LEZ1.Pas"), 60);
-    f->Table1->setDatabaseName(m_fixture->folder());
-    f->Table1->setTableName(QStringLiteral("LEZ1.dbf"));
-    f->Table1->Open();
-    f->PB->setCaption(QStringLiteral("1 di 5"));
-    f->LoadUnitFile(m_fixture->path(QStringLiteral("LEZ1.Pas")));
+    LessonDriver::open(m_fixture->path(QStringLiteral("LEZ1.dbf")));
 }
 
 void TestFindBar::type(const QString &text)
 {
     QTest::keyClicks(bar()->edit(), text);
-}
-
-QList<int> TestFindBar::selectedLines() const
-{
-    QList<int> lines;
-    for (int i = 0; i < f->UNIT_->Count(); ++i)
-        if (f->UNIT_->Selected(i))
-            lines << i;
-    return lines;
 }
 
 void TestFindBar::opensOnTheFocusedPanel_data()
@@ -388,7 +375,7 @@ void TestFindBar::wholeLesson()
     QVERIFY(!search->isVisible());
     QCOMPARE(f->Table1->RecNo(), 3);
     QCOMPARE(f->PB->Caption(), QStringLiteral("3 di 5"));
-    QCOMPARE(selectedLines(), (QList<int>{20, 21, 22, 23, 24}));
+    QCOMPARE(LessonDriver::selectedLines(f->UNIT_), (QList<int>{20, 21, 22, 23, 24}));
     QCOMPARE(bar()->display(), f->DBMemo2);
     QCOMPARE(bar()->edit()->text(), QStringLiteral("BEGIN"));
     QCOMPARE(bar()->counter()->text(), QStringLiteral("1 di 1"));

@@ -2,13 +2,13 @@
 #include "EInOutError.h"
 #include "ErrorCapture.h"
 #include "FileSizeLimit.h"
+#include "LessonDriver.h"
 #include "LessonFixture.h"
 #include "LessonNotes.h"
 #include "NotesStore.h"
 #include "ProgramWindows.h"
 #include "ResumeStore.h"
 #include "TDBMemo.h"
-#include "TExplorerBox.h"
 #include "TLabel3DBorder.h"
 #include "TListBox.h"
 #include "TMenuItem.h"
@@ -215,19 +215,7 @@ void TestLessonNotes::writeLesson(const QString &name)
 
 void TestLessonNotes::openLesson(const QString &name)
 {
-    TExplorerBox *list = m_windows->open->openf;
-    list->setDirectory(m_fixture->folder());
-    const QString base = name.left(name.lastIndexOf(QLatin1Char('.')));
-    QAbstractItemModel *model = list->model();
-    for (int row = 0; row < model->rowCount(); ++row) {
-        const QModelIndex index = model->index(row, 0);
-        if (index.data(Qt::DisplayRole).toString() == base) {
-            list->setCurrentIndex(index);
-            break;
-        }
-    }
-    QCOMPARE(list->FileName(), m_fixture->path(name));
-    QTest::keyClick(list, Qt::Key_Return);
+    LessonDriver::chooseInPopup(m_windows->open->openf, m_fixture->folder(), name);
 }
 
 void TestLessonNotes::storeKeepsEachLessonApart()
@@ -681,13 +669,7 @@ void TestLessonNotes::linkedFolderHasTheSameNotes()
     QCOMPARE(store.load(link + QStringLiteral("/LEZA.dbf")), QStringLiteral("note di A"));
     QCOMPARE(store.fileFor(link + QStringLiteral("/LEZA.dbf")), store.fileFor(lessonKey(QStringLiteral("LEZA.dbf"))));
     // Opened through the link, the viewer shows them.
-    TExplorerBox *list = m_windows->open->openf;
-    list->setDirectory(link);
-    for (int row = 0; row < list->model()->rowCount(); ++row)
-        if (list->model()->index(row, 0).data(Qt::DisplayRole).toString() == QLatin1String("LEZA"))
-            list->setCurrentIndex(list->model()->index(row, 0));
-    QCOMPARE(list->FileName(), link + QStringLiteral("/LEZA.dbf"));
-    QTest::keyClick(list, Qt::Key_Return);
+    QVERIFY(LessonDriver::chooseInPopup(m_windows->open->openf, link, QStringLiteral("LEZA.dbf")));
     QVERIFY(f->Table1->Active());
     QCOMPARE(f->Memo1->toPlainText(), QStringLiteral("note di A"));
 }

@@ -2,6 +2,7 @@
 #include "ErrorCapture.h"
 #include "FilePermissionsEnforced.h"
 #include "FileSizeLimit.h"
+#include "LessonDriver.h"
 #include "LessonFixture.h"
 #include "LessonLauncher.h"
 #include "LessonOpener.h"
@@ -52,10 +53,8 @@ struct StepShown
 
     static StepShown of(const TForm1 *f)
     {
-        StepShown s{f->PB->Caption(), f->DBText1->text(), f->DBMemo1->toPlainText(), {}, {}};
-        for (int i = 0; i < f->UNIT_->Count(); ++i)
-            if (f->UNIT_->Selected(i))
-                s.selected << i;
+        StepShown s{f->PB->Caption(), f->DBText1->text(), f->DBMemo1->toPlainText(),
+                    LessonDriver::selectedLines(f->UNIT_), {}};
         for (TNavigateBtn b : {nbFirst, nbPrior, nbNext, nbLast})
             s.buttons << f->DBNavigator1->button(b)->isEnabled();
         return s;

@@ -1,13 +1,13 @@
 #include "DbfWriter.h"
 #include "ErrorCapture.h"
 #include "FilePermissionsEnforced.h"
+#include "LessonDriver.h"
 #include "LessonFixture.h"
 #include "LessonSync.h"
 #include "PascalDraft.h"
 #include "ProgramWindows.h"
 #include "TDBMemo.h"
 #include "TDBText.h"
-#include "TExplorerBox.h"
 #include "TLabel3DBorder.h"
 #include "TListBox.h"
 #include "TMemo.h"
@@ -68,7 +68,6 @@ private:
     // list.
     void openLesson(const QString &name, const QString &folder = QString());
     void checkLessonWithMode(const QString &folder, int mode, bool readable);
-    QList<int> selectedLines() const;
     void next();
 
     ProgramWindows *m_windows = nullptr;
@@ -93,29 +92,7 @@ void TestLessonWalk::cleanup()
 
 void TestLessonWalk::openLesson(const QString &name, const QString &folder)
 {
-    const QString dir = folder.isEmpty() ? m_fixture->folder() : folder;
-    TExplorerBox *list = m_windows->open->openf;
-    list->setDirectory(dir);
-    const QString base = name.left(name.lastIndexOf(QLatin1Char('.')));
-    QAbstractItemModel *model = list->model();
-    for (int row = 0; row < model->rowCount(); ++row) {
-        const QModelIndex index = model->index(row, 0);
-        if (index.data(Qt::DisplayRole).toString() == base) {
-            list->setCurrentIndex(index);
-            break;
-        }
-    }
-    QCOMPARE(list->FileName(), QDir(dir).filePath(name));
-    QTest::keyClick(list, Qt::Key_Return);
-}
-
-QList<int> TestLessonWalk::selectedLines() const
-{
-    QList<int> lines;
-    for (int i = 0; i < f->UNIT_->Count(); ++i)
-        if (f->UNIT_->Selected(i))
-            lines << i;
-    return lines;
+    LessonDriver::chooseInPopup(m_windows->open->openf, folder.isEmpty() ? m_fixture->folder() : folder, name);
 }
 
 void TestLessonWalk::next()
@@ -143,7 +120,7 @@ void TestLessonWalk::openShowsFirstStep()
     QCOMPARE(f->UNIT_->Count(), 7);
     QCOMPARE(f->UNIT_->Item(0), QStringLiteral("{   0} riga 0"));
     QCOMPARE(f->UNIT_->Item(6), QStringLiteral("{   6} "));
-    QVERIFY(selectedLines().isEmpty());
+    QVERIFY(LessonDriver::selectedLines(f->UNIT_).isEmpty());
     // The lesson's notes (none yet) replace the others, and the status bar
     // describes them, not the notes left behind.
     QVERIFY(f->Memo1->toPlainText().isEmpty());
@@ -177,7 +154,7 @@ void TestLessonWalk::walkAllSteps()
         QCOMPARE(f->PB->Caption(), QStringLiteral("%1 di 12").arg(i + 1));
         QCOMPARE(f->DBText1->text(), QStringLiteral("Passo %1").arg(i + 1));
         if (i == 5) {
-            QVERIFY(selectedLines().isEmpty());
+            QVERIFY(LessonDriver::selectedLines(f->UNIT_).isEmpty());
             QVERIFY(f->Panel1->isHidden());
             QCOMPARE(f->DBMemo1->FontColor(), clYellow);
             QCOMPARE(f->DBMemo1->Color(), clBlack);
@@ -185,7 +162,7 @@ void TestLessonWalk::walkAllSteps()
             QCOMPARE(f->DBMemo2->FontColor(), clWindowText);
             QVERIFY(f->DBMemo2->toPlainText().isEmpty());
         } else {
-            QCOMPARE(selectedLines(), (QList<int>{i * 2, i * 2 + 1}));
+            QCOMPARE(LessonDriver::selectedLines(f->UNIT_), (QList<int>{i * 2, i * 2 + 1}));
             QVERIFY(!f->Panel1->isHidden());
             QCOMPARE(f->DBMemo2->toPlainText(), QStringLiteral("codice %1").arg(i + 1));
         }
@@ -237,7 +214,7 @@ void TestLessonWalk::stepSelection()
     ErrorCapture errors;
     next();
     QCOMPARE(f->PB->Caption(), QStringLiteral("2 di 2"));
-    QCOMPARE(selectedLines(), selected);
+    QCOMPARE(LessonDriver::selectedLines(f->UNIT_), selected);
     QCOMPARE(!f->Panel1->isHidden(), codeScheme);
     QCOMPARE(f->DBMemo2->Color(), codeScheme ? clBlack : clBtnFace);
     QCOMPARE(errors.messages(), error.isEmpty() ? QStringList{} : QStringList{error});
@@ -293,11 +270,11 @@ void TestLessonWalk::stepRangeBeyondTheIntRange()
     openLesson(QStringLiteral("LEZ1.dbf"));
     ErrorCapture errors;
     next();
-    QCOMPARE(selectedLines(), (QList<int>{12, 13}));
+    QCOMPARE(LessonDriver::selectedLines(f->UNIT_), (QList<int>{12, 13}));
     QCOMPARE(errors.messages(), QStringList{QStringLiteral("List index out of bounds (14)")});
     next();
     QCOMPARE(f->PB->Caption(), QStringLiteral("3 di 3"));
-    QVERIFY(selectedLines().isEmpty());
+    QVERIFY(LessonDriver::selectedLines(f->UNIT_).isEmpty());
     QCOMPARE(errors.messages().size(), 2);
     QCOMPARE(errors.messages().at(1), QStringLiteral("List index out of bounds (2147483000)"));
 }
@@ -343,7 +320,7 @@ void TestLessonWalk::stepComesIntoView()
     f->UNIT_->verticalScrollBar()->setValue(top);
     QCOMPARE(f->UNIT_->verticalScrollBar()->value(), top);
     next();
-    QCOMPARE(selectedLines().size(), length);
+    QCOMPARE(LessonDriver::selectedLines(f->UNIT_).size(), length);
     const int nowTop = f->UNIT_->verticalScrollBar()->value();
     if (longer) {
         QCOMPARE(nowTop, first);
@@ -368,7 +345,7 @@ void TestLessonWalk::unitFileInAnotherCase()
     QCOMPARE(errors.messages(), QStringList{});
     QCOMPARE(f->UNIT_->Count(), 8);
     QCOMPARE(f->UNIT_->Item(3), QStringLiteral("{   3} riga 3"));
-    QCOMPARE(selectedLines(), (QList<int>{1, 2}));
+    QCOMPARE(LessonDriver::selectedLines(f->UNIT_), (QList<int>{1, 2}));
 }
 
 void TestLessonWalk::captionShownAsWritten()
@@ -401,7 +378,7 @@ void TestLessonWalk::missingUnitKeepsListing()
     QCOMPARE(f->UNIT_->Count(), 9);
     QCOMPARE(f->UNIT_->Item(4), QStringLiteral("{   4} riga 4"));
     next();
-    QCOMPARE(selectedLines(), QList<int>{1});
+    QCOMPARE(LessonDriver::selectedLines(f->UNIT_), QList<int>{1});
 }
 
 void TestLessonWalk::brokenTableLeavesEverything()
@@ -596,7 +573,7 @@ void TestLessonWalk::unitFileFaultReportedOnce()
     next();
     QCOMPARE(f->PB->Caption(), QStringLiteral("3 di 3"));
     QCOMPARE(errors.messages().size(), 1);
-    QVERIFY(selectedLines().isEmpty());
+    QVERIFY(LessonDriver::selectedLines(f->UNIT_).isEmpty());
 }
 
 // A Unit file that is not UTF-8 is read in the code page its lesson table
@@ -658,10 +635,10 @@ void TestLessonWalk::unitFileWithLineFeedEnds()
     QCOMPARE(f->UNIT_->Count(), 8 + 4);
     // Steps 2 and 3: "var ... N: Integer;" and the main block.
     next();
-    QCOMPARE(selectedLines(), (QList<int>{2, 3}));
+    QCOMPARE(LessonDriver::selectedLines(f->UNIT_), (QList<int>{2, 3}));
     QCOMPARE(f->UNIT_->Item(3), QStringLiteral("{   3}   N: Integer;"));
     next();
-    QCOMPARE(selectedLines(), (QList<int>{5, 6, 7}));
+    QCOMPARE(LessonDriver::selectedLines(f->UNIT_), (QList<int>{5, 6, 7}));
 }
 
 // A line inserted at the top of the Unit file moves every step; after the
@@ -686,7 +663,7 @@ void TestLessonWalk::syncedLessonSelectsTheMovedLines()
         if (s.line.toInt() < 0)
             continue;
         const QStringList code = StepLocator::codeLines(s.code);
-        const QList<int> lines = selectedLines();
+        const QList<int> lines = LessonDriver::selectedLines(f->UNIT_);
         QVERIFY2(lines.size() >= code.size(), qPrintable(QString::number(n + 1)));
         QCOMPARE(lines.first(), s.line.toInt() + 1);
         for (int k = 0; k < code.size(); ++k)

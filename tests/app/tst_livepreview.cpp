@@ -1,4 +1,5 @@
 #include "ErrorCapture.h"
+#include "LessonDriver.h"
 #include "LessonFixture.h"
 #include "LessonNotes.h"
 #include "LessonOpener.h"
@@ -60,7 +61,6 @@ private:
     void overwrite(const QString &name, const QByteArray &bytes) const;
     // Writes bytes to a new file put in the place of the old by a rename.
     void replace(const QString &name, const QByteArray &bytes) const;
-    QList<int> selectedLines() const;
     QString caption() const { return f->DBText1->text(); }
     LessonWatcher *watcher() const { return f->findChild<LessonWatcher *>(); }
 
@@ -134,15 +134,6 @@ void TestLivePreview::replace(const QString &name, const QByteArray &bytes) cons
     QVERIFY(file.commit());
 }
 
-QList<int> TestLivePreview::selectedLines() const
-{
-    QList<int> lines;
-    for (int i = 0; i < f->UNIT_->Count(); ++i)
-        if (f->UNIT_->Selected(i))
-            lines << i;
-    return lines;
-}
-
 // The lesson rebuilt by the lesson tool while its second step is shown: the
 // new second step is shown, with its lines selected, and nothing that opening
 // a lesson does happens (the notes typed stay, with their lesson and their
@@ -168,7 +159,7 @@ void TestLivePreview::rebuiltLessonKeepsTheStep()
     QCOMPARE(f->PB->Caption(), QStringLiteral("2 di 3"));
     QCOMPARE(f->DBMemo1->Text(), QStringLiteral("Nuova descrizione"));
     QCOMPARE(f->DBMemo2->Text(), QStringLiteral("z := 3;"));
-    QCOMPARE(selectedLines(), (QList<int>{4, 5, 6}));
+    QCOMPARE(LessonDriver::selectedLines(f->UNIT_), (QList<int>{4, 5, 6}));
     QCOMPARE(f->Memo1->toPlainText(), QStringLiteral("mie note"));
     QVERIFY(f->Memo1->Modified());
     QCOMPARE(f->SJ->Panel(0).Text, QStringLiteral("Modificato"));
@@ -195,7 +186,7 @@ void TestLivePreview::stepLosesItsCode()
     QVERIFY(!f->Panel1->isVisibleTo(f->PNL_CODICE));
     QCOMPARE(f->DBMemo1->Color(), clBlack);
     QCOMPARE(f->DBMemo2->Color(), clBtnFace);
-    QCOMPARE(selectedLines(), QList<int>());
+    QCOMPARE(LessonDriver::selectedLines(f->UNIT_), QList<int>());
 }
 
 // Only the memo file is written (in place): the new description is shown.
@@ -211,7 +202,7 @@ void TestLivePreview::memoFileAlone()
 
     QTRY_COMPARE(f->DBMemo1->Text(), QStringLiteral("Descrizione di DUE"));
     QCOMPARE(f->PB->Caption(), QStringLiteral("2 di 3"));
-    QCOMPARE(selectedLines(), (QList<int>{1, 2}));
+    QCOMPARE(LessonDriver::selectedLines(f->UNIT_), (QList<int>{1, 2}));
 }
 
 // Only the Unit file is written (in place, as an editor saving over it): the
@@ -225,7 +216,7 @@ void TestLivePreview::unitFileAlone()
 
     QTRY_COMPARE(f->UNIT_->Count(), 7);
     QCOMPARE(f->UNIT_->Item(1), QStringLiteral("{   1} linea 1"));
-    QCOMPARE(selectedLines(), (QList<int>{1, 2}));
+    QCOMPARE(LessonDriver::selectedLines(f->UNIT_), (QList<int>{1, 2}));
     QCOMPARE(f->PB->Caption(), QStringLiteral("2 di 3"));
     QCOMPARE(caption(), QStringLiteral("due"));
 }
@@ -260,7 +251,7 @@ void TestLivePreview::stepCountChanges()
     QCOMPARE(f->PB->Caption(), counter);
     const int at = counter.section(QLatin1Char(' '), 0, 0).toInt();
     QCOMPARE(f->Table1->RecNo(), at);
-    QCOMPARE(selectedLines(), QList<int>{at - 1});
+    QCOMPARE(LessonDriver::selectedLines(f->UNIT_), QList<int>{at - 1});
     QCOMPARE(f->DBNavigator1->button(nbNext)->isEnabled(), at < steps);
     QCOMPARE(f->DBNavigator1->button(nbPrior)->isEnabled(), at > 1);
 }

@@ -166,10 +166,14 @@ void TestPopups::deactivationClosesWithZoomToPointer()
     help->show();
     m_recorder->clear();
     f->br->setInterval(7);
+    f->br->setNumberOfRect(8);
+    f->br->setShowTrail(true);
     help->FormDeactivate(help);
     QVERIFY(!help->isVisible());
-    // The closing zoom puts the program's settings back.
+    // The closing zoom puts the program's settings back, the main window's.
     QCOMPARE(int(f->br->Interval()), 2);
+    QCOMPARE(f->br->NumberOfRect(), 50);
+    QCOMPARE(f->br->ShowTrail(), false);
     const QList<TRect> drawn = m_recorder->drawn();
     QCOMPARE(drawn.size(), 100);
     QCOMPARE(drawn.first(), (TRect{100, 50, 527, 323}));

@@ -1,4 +1,5 @@
 #include "GoToStep.h"
+#include "LessonDriver.h"
 #include "LessonFixture.h"
 #include "ProgramWindows.h"
 #include "StepKeys.h"
@@ -46,7 +47,6 @@ private slots:
 private:
     void openLesson(int steps);
     GoToStep *goToStep() const { return f->findChild<GoToStep *>(); }
-    QList<int> selectedLines() const;
 
     ProgramWindows *m_windows = nullptr;
     LessonFixture *m_fixture = nullptr;
@@ -86,20 +86,7 @@ void TestStepNavigation::openLesson(int steps)
     list[1].caption = QStringLiteral("Il form principale");
     m_fixture->writeLesson(QStringLiteral("LEZ1.dbf"), list);
     m_fixture->writeUnit(QStringLiteral("LEZ1.Pas"), 2 * steps);
-    f->Table1->setDatabaseName(m_fixture->folder());
-    f->Table1->setTableName(QStringLiteral("LEZ1.dbf"));
-    f->Table1->Open();
-    f->PB->setCaption(QStringLiteral("1 di %1").arg(steps));
-    f->LoadUnitFile(m_fixture->path(QStringLiteral("LEZ1.Pas")));
-}
-
-QList<int> TestStepNavigation::selectedLines() const
-{
-    QList<int> lines;
-    for (int i = 0; i < f->UNIT_->Count(); ++i)
-        if (f->UNIT_->Selected(i))
-            lines << i;
-    return lines;
+    LessonDriver::open(m_fixture->path(QStringLiteral("LEZ1.dbf")));
 }
 
 void TestStepNavigation::filter_data()
@@ -154,7 +141,7 @@ void TestStepNavigation::goToStepHasTheNavigatorsEffects()
     for (int i = 1; i < to; ++i)
         f->DBNavigator1->button(nbNext)->click();
     const QString counter = f->PB->Caption();
-    const QList<int> lines = selectedLines();
+    const QList<int> lines = LessonDriver::selectedLines(f->UNIT_);
     const QString caption = f->DBText1->text();
     const QString code = f->DBMemo2->toPlainText();
     const bool bar = f->Panel1->isVisible();
@@ -176,7 +163,7 @@ void TestStepNavigation::goToStepHasTheNavigatorsEffects()
     QCOMPARE(f->Table1->RecNo(), to);
     QCOMPARE(f->PB->Caption(), counter);
     QCOMPARE(f->PB->Caption(), QStringLiteral("%1 di 9").arg(to));
-    QCOMPARE(selectedLines(), lines);
+    QCOMPARE(LessonDriver::selectedLines(f->UNIT_), lines);
     QCOMPARE(f->DBText1->text(), caption);
     QCOMPARE(f->DBMemo2->toPlainText(), code);
     QCOMPARE(f->Panel1->isVisible(), bar);
@@ -212,7 +199,7 @@ void TestStepNavigation::typingNarrowsAndEnterGoes()
     QCOMPARE(goToStep()->list()->count(), 1);
     QTest::keyClick(goToStep()->filterEdit(), Qt::Key_Return);
     QCOMPARE(f->PB->Caption(), QStringLiteral("11 di 12"));
-    QCOMPARE(selectedLines(), (QList<int>{20, 21}));
+    QCOMPARE(LessonDriver::selectedLines(f->UNIT_), (QList<int>{20, 21}));
 
     // Words of a caption, then the arrows walk what is shown.
     goToStep()->popup();
@@ -297,7 +284,7 @@ void TestStepNavigation::stepKeys()
     if (to != from) {
         QCOMPARE(f->PB->Caption(), QStringLiteral("%1 di 9").arg(to));
         if (to % 3 != 0)
-            QCOMPARE(selectedLines(), (QList<int>{2 * (to - 1), 2 * (to - 1) + 1}));
+            QCOMPARE(LessonDriver::selectedLines(f->UNIT_), (QList<int>{2 * (to - 1), 2 * (to - 1) + 1}));
     }
 }
 

@@ -14,6 +14,7 @@ import time
 exe, gui = sys.argv[1], sys.argv[2]
 sys.path.insert(0, gui)
 import ax  # noqa: E402
+import session  # noqa: E402
 import pyatspi  # noqa: E402
 from gi.repository import GLib  # noqa: E402
 
@@ -30,9 +31,7 @@ steps = len(captions)
 home = tempfile.mkdtemp(prefix="parvolino-e2e-")
 env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(home, "config"), XDG_DATA_HOME=os.path.join(home, "data"),
            HOME=home)
-wm = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-subprocess.run([os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts",
-                             "wait-for-wm.sh")], check=True)
+wm = session.start_openbox()
 
 # What a screen reader hears: the notifications that appear, and the names that change.
 heard = []

@@ -1,5 +1,6 @@
 """Drives the real viewer from outside: X window geometry (xwininfo), the
-accessibility bus for finding menu entries, xdotool for real clicks."""
+accessibility bus for finding menu entries and the buttons by their names, xdotool for real
+clicks."""
 import os
 import re
 import subprocess
@@ -10,6 +11,7 @@ import time
 exe, gui = sys.argv[1], sys.argv[2]
 sys.path.insert(0, gui)
 import ax  # noqa: E402
+import session  # noqa: E402
 
 from checks import check, finish  # noqa: E402
 
@@ -76,9 +78,7 @@ def wait_layout(pid, which, timeout=20):
 
 home = tempfile.mkdtemp(prefix="parvolino-e2e-")
 env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(home, "config"), HOME=home)
-wm = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-subprocess.run([os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts",
-                             "wait-for-wm.sh")], check=True)
+wm = session.start_openbox()
 proc, app = ax.launch([exe], name="Parvolino", env=env, timeout=20)
 
 
@@ -102,11 +102,6 @@ def click_at(x, y):
     subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"], check=True)
 
 
-def toolbar_x(main):
-    """Left of the toolbar on the strip: (W - 254) div 2, as the window lays it out."""
-    return main[0] + int((main[2] - 254) / 2)
-
-
 try:
     main_rect, panels, wins = wait_layout(proc.pid, 0)
     check("first showing: main window is the strip at arrangement 0", main_rect == EXPECTED[0][0], main_rect)
@@ -126,10 +121,8 @@ try:
           all(n in stored for n in ("PNL_CODICE", "PNL_UNIT", "PNL_DETTAGLI", "PNL_MANUALE")), conf)
 
     for which in (1, 2, 3, 4, 0):
-        main = layout(proc.pid)[0]
         before = visible_ids()
-        # The File button: 56 × 19 at the toolbar's left, 2 pixels down.
-        click_at(toolbar_x(main) + 28, main[1] + 11)
+        ax.click(session.button(app, "File"))
         wait_new_window(before)
         before = visible_ids()
         # Down to "Disponi Icone" (the fourth entry; the separator is skipped), open it.
@@ -144,8 +137,7 @@ try:
         check("arrangement %d: panels" % which, panels == EXPECTED[which][1], sorted(panels))
         ax.screenshot(os.path.join(home, "arrangement%d.png" % which))
 
-    main = layout(proc.pid)[0]
-    click_at(toolbar_x(main) + 230 + 10, main[1] + 11)
+    ax.click(session.button(app, "Esci"))
     try:
         code = proc.wait(timeout=10)
     except subprocess.TimeoutExpired:

@@ -12,8 +12,10 @@ import time
 exe, gui = sys.argv[1], sys.argv[2]
 sys.path.insert(0, gui)
 import ax  # noqa: E402
+import session  # noqa: E402
 
 from checks import check, finish  # noqa: E402
+from session import labels, comes_true, shows  # noqa: E402
 
 
 def copy_lesson(name, folder, unit_name):
@@ -25,19 +27,6 @@ def copy_lesson(name, folder, unit_name):
         shutil.copy(os.path.join(bindir, "%s.%s" % (name, ext)), folder)
     shutil.copy(os.path.join(bindir, name + ".Pas"), os.path.join(folder, unit_name))
     return os.path.join(folder, name + ".dbf")
-
-
-def labels(application):
-    return [n.name for n in ax.find_all(application, role="label", showing=True)]
-
-
-def wait_labels(application, wanted, timeout=30):
-    try:
-        ax.wait_for(lambda: all(w in labels(application) for w in wanted), timeout,
-                    what="labels %r" % (wanted,))
-        return True
-    except ax.AxError:
-        return False
 
 
 def program_windows(pid):
@@ -60,27 +49,17 @@ def active_window():
     return subprocess.run(["xdotool", "getactivewindow"], capture_output=True, text=True).stdout.strip()
 
 
-def comes_true(fn, timeout=10):
-    try:
-        ax.wait_for(lambda: [True] if fn() else None, timeout)
-        return True
-    except ax.AxError:
-        return False
-
-
 home = tempfile.mkdtemp(prefix="parvolino-e2e-")
 env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(home, "config"), HOME=home)
 first = copy_lesson("LEZ1", os.path.join(home, "altra cartella"), "lez1.PAS")
 second = copy_lesson("LEZ2", os.path.join(home, "ancora altrove"), "LEZ2.pas")
-wm = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-subprocess.run([os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts",
-                             "wait-for-wm.sh")], check=True)
+wm = session.start_openbox()
 proc = None
 try:
     # Started from another folder, so nothing is found through the working folder.
     proc, app = ax.launch([exe, first], name="Parvolino", env=env, timeout=30, cwd="/")
     check("lesson from the command line shows its first step and its name",
-          wait_labels(app, ["1 di 12", "LEZ1.dbf "]), labels(app))
+          shows(app, "1 di 12", "LEZ1.dbf "), labels(app))
     # The Unit file was found beside the table whatever its letter case: its lines are listed.
     unit_rows = [n for n in ax.find_all(app, role="list item") if "unit Unit1" in (n.name or "")]
     check("the lesson's Unit file beside it is listed", bool(unit_rows))
@@ -99,7 +78,7 @@ try:
     check("second start hands its lesson over and ends with status 0", later.returncode == 0,
           (later.returncode, later.stderr))
     check("the running program shows the handed-over lesson",
-          wait_labels(app, ["1 di 15", "LEZ2.dbf "]), labels(app))
+          shows(app, "1 di 15", "LEZ2.dbf "), labels(app))
     check("the strip comes to the front, active",
           comes_true(lambda: active_window() == strip[0] and strip[0] in program_windows(proc.pid)),
           (active_window(), strip[0]))

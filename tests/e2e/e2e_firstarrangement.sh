@@ -9,10 +9,11 @@ set -uo pipefail
 exe=$1; src=$2
 wm="$(dirname "$exe")/../tests/slowframe_wm"
 check="$src/tests/e2e/firstarrangement.py"
+gui=$src/tests/e2e/desktop
 status=0
 echo "under openbox:"
-"$src/scripts/with-x.sh" /usr/bin/python3 "$check" "$exe" "${RUNS:-3}" || status=1
+"$gui/with-desktop" -s 1024x768x24 -- /usr/bin/python3 "$check" "$exe" "$gui" "${RUNS:-3}" openbox || status=1
 echo "under a window manager that lays frames out 700 ms late:"
-NO_WM=1 "$src/scripts/with-x.sh" bash -c '"$1" 700 & wm=$!; /usr/bin/python3 "$2" "$3" "$4"; s=$?; kill $wm; exit $s' \
-  _ "$wm" "$check" "$exe" "${RUNS:-3}" || status=1
+"$gui/with-desktop" -s 1024x768x24 -- bash -c '"$1" 700 & wm=$!; /usr/bin/python3 "$2" "$3" "$4" "$5"; s=$?; kill $wm; exit $s' \
+  _ "$wm" "$check" "$exe" "$gui" "${RUNS:-3}" || status=1
 exit $status

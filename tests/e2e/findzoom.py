@@ -5,15 +5,16 @@ search in the whole lesson goes to the step of the hit chosen; Ctrl+plus,
 Ctrl+minus and Ctrl+0 size the listing and the size is kept for the next run."""
 import os
 import re
-import subprocess
 import sys
 import tempfile
 
 exe, gui, src = sys.argv[1], sys.argv[2], sys.argv[3]
 sys.path.insert(0, gui)
 import ax  # noqa: E402
+import session  # noqa: E402
 
 from checks import check, finish  # noqa: E402
+from session import labels, comes_true, ended, focus  # noqa: E402
 
 bindir = os.path.dirname(os.path.abspath(exe))
 lesson = os.path.join(bindir, "LEZ1.dbf")
@@ -83,10 +84,6 @@ def zoom_of(panel):
     return None
 
 
-def labels(node):
-    return [n.name for n in ax.find_all(node, role="label", showing=True)]
-
-
 def find_bar(app):
     return ax.find(app, name="Trova", showing=True, pred=lambda n: ax._role(n) not in ("text", "label"))
 
@@ -99,14 +96,6 @@ def bar_counter(app):
     return names[0] if names else ""
 
 
-def comes_true(fn, timeout=10):
-    try:
-        ax.wait_for(lambda: [True] if fn() else None, timeout)
-        return True
-    except ax.AxError:
-        return False
-
-
 def start():
     proc, app = ax.launch([exe, lesson], name="Parvolino", env=env, timeout=30, cwd=home)
     # The first start opens at step 1; a later one at the step the lesson was left at.
@@ -117,22 +106,7 @@ def start():
     return proc, app, listing
 
 
-def focus(node):
-    ax.click(node)
-    return comes_true(lambda: "focused" in ax.states(node), 5)
-
-
-def ended(proc):
-    try:
-        return proc.wait(timeout=15)
-    except subprocess.TimeoutExpired:
-        proc.kill()
-        proc.wait()
-        return "running"
-
-
-wm = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-subprocess.run([os.path.join(src, "scripts", "wait-for-wm.sh")], check=True)
+wm = session.start_openbox()
 proc = None
 try:
     proc, app, listing = start()

@@ -2,7 +2,9 @@
 holds far-away saved places for the four panels (Left and Top -100000, as an
 earlier run may leave them), chooses arrangement 1 from the File menu at once,
 and checks every window's place from the X window tree. Run by
-e2e_firstarrangement.sh on a display with a window manager: PARVOLINO RUNS"""
+e2e_firstarrangement.sh inside with-desktop: PARVOLINO GUI RUNS [openbox]; with
+"openbox" it starts openbox itself, otherwise the display has a window manager
+already."""
 import os
 import re
 import subprocess
@@ -10,7 +12,12 @@ import sys
 import tempfile
 import time
 
-exe, runs = sys.argv[1], int(sys.argv[2])
+exe, gui, runs = sys.argv[1], sys.argv[2], int(sys.argv[3])
+sys.path.insert(0, gui)
+import ax  # noqa: E402
+import session  # noqa: E402
+
+wm = session.start_openbox() if sys.argv[4:] == ["openbox"] else None
 
 # 1024 x 768, strip height 52: the main window, then the panels as a set.
 FIRST = ((0, 0, 438, 52), {(438, 0, 586, 230), (0, 52, 438, 267), (0, 319, 438, 449), (438, 230, 586, 538)})
@@ -79,13 +86,13 @@ def click_at(x, y):
     subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"], check=True)
 
 
-def choose_arrangement(pid, main, which):
-    # The File button: 56 x 19 at the toolbar's left ((W - 254) div 2), 2
-    # pixels down. Clicked again while the window manager has not yet laid the
-    # strip's frame out (the click then reaches nothing).
+def choose_arrangement(pid, app, which):
+    # The File button, found by its name. Clicked again while the window
+    # manager has not yet laid the strip's frame out (the click then reaches
+    # nothing).
     for _ in range(10):
         before = visible(pid)
-        click_at(main[0] + (main[2] - 254) // 2 + 28, main[1] + 11)
+        ax.click(session.button(app, "File"))
         if wait_new_window(pid, before, 1):
             break
     else:
@@ -112,15 +119,15 @@ for run in range(1, runs + 1):
             for key, value in (("Height", 200), ("Left", -100000), ("MoveWho", 0), ("ShowCorner", 1),
                                ("Top", -100000), ("Width", 300)):
                 f.write("VP\\%s\\%s=%d\n" % (name, key, value))
-    proc = subprocess.Popen([exe], env=dict(os.environ, XDG_CONFIG_HOME=home, HOME=home),
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    proc, app = ax.launch([exe], name="Parvolino", env=dict(os.environ, XDG_CONFIG_HOME=home, HOME=home),
+                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=30)
     try:
         first = wait_layout(proc.pid, FIRST)
         if first != FIRST:
             failed += 1
             print("FAIL run %d: first showing %s" % (run, first))
             continue
-        choose_arrangement(proc.pid, first[0], 1)
+        choose_arrangement(proc.pid, app, 1)
         got = wait_layout(proc.pid, CHOSEN)
         if got != CHOSEN:
             failed += 1
@@ -135,5 +142,7 @@ for run in range(1, runs + 1):
             proc.kill()
             proc.wait()
 
+if wm:
+    wm.terminate()
 print("%d runs, %d failed" % (runs, failed))
 sys.exit(1 if failed else 0)

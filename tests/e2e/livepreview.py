@@ -15,10 +15,12 @@ import time
 exe, gui = sys.argv[1], sys.argv[2]
 sys.path.insert(0, gui)
 import ax  # noqa: E402
+import session  # noqa: E402
 import pyatspi  # noqa: E402
 from gi.repository import GLib  # noqa: E402
 
 from checks import check, finish  # noqa: E402
+from session import labels, comes_true, shows  # noqa: E402
 
 bindir = os.path.dirname(os.path.abspath(exe))
 # The lesson tool: as the build names it (PARVOLINO_LESSON), else beside the viewer as installed.
@@ -33,22 +35,7 @@ for name in ("LEZ1.dbf", "LEZ1.dbt", "LEZ1.Pas"):
 lesson = os.path.join(folder, "LEZ1.dbf")
 unit = os.path.join(folder, "LEZ1.Pas")
 
-wm = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-subprocess.run([os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts",
-                             "wait-for-wm.sh")], check=True)
-
-
-def labels(application):
-    return [n.name for n in ax.find_all(application, role="label", showing=True)]
-
-
-def has_labels(application, wanted, timeout=30):
-    try:
-        ax.wait_for(lambda: all(w in labels(application) for w in wanted), timeout,
-                    what="labels %r" % (wanted,))
-        return True
-    except ax.AxError:
-        return False
+wm = session.start_openbox()
 
 
 def description(application, start):
@@ -65,14 +52,6 @@ def listing(application):
 def selected(application):
     node = listing(application)
     return [] if node is None else ax.selected_items(node)
-
-
-def comes_true(fn, timeout=15):
-    try:
-        ax.wait_for(lambda: [True] if fn() else None, timeout)
-        return True
-    except ax.AxError:
-        return False
 
 
 # The names of the notifications that appear, as a screen reader hears them.
@@ -103,12 +82,12 @@ def error_boxes(application):
 proc = None
 try:
     proc, app = ax.launch([exe, lesson], name="Parvolino", env=env, timeout=30, cwd="/")
-    check("the lesson opens at its first step", has_labels(app, ["1 di 12", "LEZ1.dbf "]), labels(app))
+    check("the lesson opens at its first step", shows(app, "1 di 12", "LEZ1.dbf "), labels(app))
     nxt = ax.need(app, role="push button", name="Passo successivo", showing=True, timeout=10)
     ax.press(nxt)
-    has_labels(app, ["2 di 12"], timeout=10)
+    shows(app, "2 di 12", timeout=10)
     ax.press(nxt)
-    check("third step shown", has_labels(app, ["3 di 12", "La clausola uses"]), labels(app))
+    check("third step shown", shows(app, "3 di 12", "La clausola uses"), labels(app))
     check("its description is shown", description(app, "Con uses diciamo") is not None)
     before = selected(app)
     check("its lines are selected", len(before) == 3 and before[-1].endswith("StdCtrls;"), before)
@@ -135,7 +114,7 @@ try:
     check("the lesson tool rebuilds the lesson", built.returncode == 0, built.stderr)
 
     check("the new caption is shown, at the same step",
-          has_labels(app, ["3 di 12", "La clausola uses, riscritta", "LEZ1.dbf "]), labels(app))
+          shows(app, "3 di 12", "La clausola uses, riscritta", "LEZ1.dbf "), labels(app))
     check("the new description is shown",
           comes_true(lambda: description(app, "Anteprima: con uses diciamo") is not None))
     check("the listing shows the new lines, the step's lines selected",

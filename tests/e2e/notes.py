@@ -7,7 +7,6 @@ lesson."""
 import glob
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 import time
@@ -15,8 +14,10 @@ import time
 exe, gui = sys.argv[1], sys.argv[2]
 sys.path.insert(0, gui)
 import ax  # noqa: E402
+import session  # noqa: E402
 
 from checks import check, finish  # noqa: E402
+from session import labels, ended  # noqa: E402
 
 
 home = tempfile.mkdtemp(prefix="parvolino-e2e-")
@@ -25,18 +26,12 @@ env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(home, "config"), XDG_DATA_HO
 # Kept after the run, to look at.
 shots = tempfile.mkdtemp(prefix="parvolino-notes-")
 kept = os.path.join(data, "Parvolino", "Parvolino", "note", "senza-lezione.txt")
-wm = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-subprocess.run([os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts",
-                             "wait-for-wm.sh")], check=True)
+wm = session.start_openbox()
 
 
 def notes_editor(app):
     """The notes editor: the one editable text shown once the panels are out."""
     return ax.find(app, role="text", showing=True, pred=lambda n: "editable" in ax.states(n), timeout=20)
-
-
-def labels(application):
-    return [n.name for n in ax.find_all(application, role="label", showing=True)]
 
 
 def read_kept():
@@ -45,15 +40,6 @@ def read_kept():
             return f.read()
     except OSError as e:
         return "<%s>" % e
-
-
-def ended(proc):
-    try:
-        return proc.wait(timeout=15)
-    except subprocess.TimeoutExpired:
-        proc.kill()
-        proc.wait()
-        return "running"
 
 
 proc = None

@@ -7,7 +7,6 @@ the exit button asks before leaving without them."""
 import glob
 import hashlib
 import os
-import shutil
 import signal
 import subprocess
 import sys
@@ -17,8 +16,10 @@ import time
 exe, gui, home = sys.argv[1], sys.argv[2], sys.argv[3]
 sys.path.insert(0, gui)
 import ax  # noqa: E402
+import session  # noqa: E402
 
 from checks import check, finish  # noqa: E402
+from session import labels, shows, ended, message_boxes  # noqa: E402
 
 data = os.path.join(home, "data")
 runtime = os.path.join(home, "run")
@@ -31,16 +32,8 @@ filler = os.path.join(data, "riempitivo")
 shots = tempfile.mkdtemp(prefix="parvolino-notesfulldisk-")
 
 
-def copy_lesson(name, folder):
-    os.makedirs(folder, exist_ok=True)
-    bindir = os.path.dirname(os.path.abspath(exe))
-    for ext in ("dbf", "dbt", "Pas"):
-        shutil.copy(os.path.join(bindir, "%s.%s" % (name, ext)), folder)
-    return os.path.join(folder, name + ".dbf")
-
-
-lez1 = copy_lesson("LEZ1", os.path.join(home, "lezioni"))
-lez2 = copy_lesson("LEZ2", os.path.join(home, "lezioni"))
+lez1 = session.copy_lesson(exe, "LEZ1", os.path.join(home, "lezioni"))
+lez2 = session.copy_lesson(exe, "LEZ2", os.path.join(home, "lezioni"))
 
 
 def notes_file(lesson):
@@ -73,25 +66,9 @@ def fill_disk():
         os.close(fd)
 
 
-def labels(application):
-    return [n.name for n in ax.find_all(application, role="label", showing=True)]
-
-
-def shows(application, *wanted, timeout=30):
-    try:
-        ax.wait_for(lambda: all(w in labels(application) for w in wanted), timeout, what="labels %r" % (wanted,))
-        return True
-    except ax.AxError:
-        return False
-
-
-def boxes(application):
-    return [w for w in ax.windows(application, showing_only=True) if w["role"] in ("alert", "dialog")]
-
-
 def wait_boxes(application, count, timeout=15):
     try:
-        ax.wait_for(lambda: len(boxes(application)) == count, timeout, what="%d message boxes" % count)
+        ax.wait_for(lambda: len(message_boxes(application)) == count, timeout, what="%d message boxes" % count)
         return True
     except ax.AxError:
         return False
@@ -107,7 +84,7 @@ def press_in_box(application, name):
 
 def dismiss_boxes(application):
     for _ in range(10):
-        if not boxes(application):
+        if not message_boxes(application):
             return
         press_in_box(application, "OK")
         time.sleep(0.5)
@@ -128,22 +105,11 @@ def type_in_notes(app, text):
     return memo
 
 
-def ended(proc, timeout=15):
-    try:
-        return proc.wait(timeout=timeout)
-    except subprocess.TimeoutExpired:
-        proc.kill()
-        proc.wait()
-        return "running"
-
-
 def start(*args, **kw):
     return ax.launch([exe, *args], name="Parvolino", env=env, timeout=30, cwd="/", **kw)
 
 
-wm = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-subprocess.run([os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts",
-                             "wait-for-wm.sh")], check=True)
+wm = session.start_openbox()
 proc = None
 try:
     # 1. LEZ1's notes are saved, then the disk fills and more is typed.
@@ -157,12 +123,12 @@ try:
         check("the notes are saved while there is room", False, e)
     fill_disk()
     type_in_notes(app, " e altro")
-    check("the full disk is said in a box", wait_boxes(app, 1), boxes(app))
+    check("the full disk is said in a box", wait_boxes(app, 1), message_boxes(app))
     said = box_text(app)
     check("the box says the disk is full", "spazio esaurito" in said, said)
     ax.screenshot(os.path.join(shots, "disco-pieno.png"))
     press_in_box(app, "OK")
-    check("the box closes", wait_boxes(app, 0), boxes(app))
+    check("the box closes", wait_boxes(app, 0), message_boxes(app))
 
     # 2. Four more pauses in typing: no other box.
     try:
@@ -170,9 +136,9 @@ try:
             type_in_notes(app, word)
             time.sleep(1.5)
         time.sleep(4)
-        check("later pauses say nothing more", not boxes(app), boxes(app))
+        check("later pauses say nothing more", not message_boxes(app), message_boxes(app))
     except ax.AxError as e:
-        check("later pauses say nothing more", False, (e, boxes(app)))
+        check("later pauses say nothing more", False, (e, message_boxes(app)))
 
     # 3. Another lesson handed over: LEZ1's saved notes stay whole. (Any box
     # still open is closed first, as a user would before going on.)
@@ -183,7 +149,7 @@ try:
     seen = 0
     deadline = time.monotonic() + 30
     while time.monotonic() < deadline and "LEZ2.dbf " not in labels(app):
-        if boxes(app):
+        if message_boxes(app):
             seen += 1
             dismiss_boxes(app)
         time.sleep(0.3)
@@ -202,7 +168,7 @@ try:
         check("the unsaved text is written once there is room", True)
     except ax.AxError as e:
         check("the unsaved text is written once there is room", False, (e, kept("LEZ1")))
-    check("no box when saving works again", not boxes(app), boxes(app))
+    check("no box when saving works again", not message_boxes(app), message_boxes(app))
     mode = os.stat(notes_file("LEZ1")).st_mode & 0o777
     check("the notes file is the user's alone", mode == 0o600, oct(mode))
 
@@ -234,14 +200,14 @@ try:
         check("the lesson opens again", shows(app, "LEZ2.dbf "), labels(app))
         type_in_notes(app, " ancora")
         ax.press(ax.need(app, role="push button", name="Esci", showing=True))
-        check("the exit button asks", wait_boxes(app, 1), boxes(app))
+        check("the exit button asks", wait_boxes(app, 1), message_boxes(app))
         said = box_text(app)
         check("the question names the copy", runtime in said, said)
         ax.screenshot(os.path.join(shots, "uscita.png"))
         press_in_box(app, "Resta")
         check("Resta keeps the program", wait_boxes(app, 0) and proc.poll() is None, proc.poll())
         ax.press(ax.need(app, role="push button", name="Esci", showing=True))
-        check("asked again", wait_boxes(app, 1), boxes(app))
+        check("asked again", wait_boxes(app, 1), message_boxes(app))
         press_in_box(app, "Esci senza salvarle")
         check("leaving without the notes ends the program", ended(proc) == 0)
         # 7. The same again ended by SIGHUP, as at logout: standard error says

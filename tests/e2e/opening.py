@@ -17,8 +17,10 @@ import tempfile
 exe, gui = sys.argv[1], sys.argv[2]
 sys.path.insert(0, gui)
 import ax  # noqa: E402
+import session  # noqa: E402
 
 from checks import check, finish  # noqa: E402
+from session import labels, shows, ended, message_boxes  # noqa: E402
 
 home = tempfile.mkdtemp(prefix="parvolino-e2e-")
 state = os.path.join(home, "stato")
@@ -44,22 +46,6 @@ link = os.path.join(home, "collegamento")
 os.symlink("altre", link)
 
 
-def labels(application):
-    return [n.name for n in ax.find_all(application, role="label", showing=True)]
-
-
-def shows(application, *wanted, timeout=30):
-    try:
-        ax.wait_for(lambda: all(w in labels(application) for w in wanted), timeout, what="labels %r" % (wanted,))
-        return True
-    except ax.AxError:
-        return False
-
-
-def message_boxes(application):
-    return [w for w in ax.windows(application, showing_only=True) if w["role"] in ("alert", "dialog")]
-
-
 def box_texts(box):
     return [n.name for n in ax.find_all(box["node"], role="label")]
 
@@ -70,15 +56,6 @@ def remembered():
     return {e["lezione"]: e["passo"] for e in data["lezioni"]}
 
 
-def ended(proc):
-    try:
-        return proc.wait(timeout=20)
-    except subprocess.TimeoutExpired:
-        proc.kill()
-        proc.wait()
-        return "running"
-
-
 def start(*args):
     return ax.launch([exe, *args], name="Parvolino", env=env, timeout=30, cwd="/")
 
@@ -87,9 +64,7 @@ def press(application, name):
     ax.click(ax.need(application, role="push button", name=name, showing=True, timeout=10))
 
 
-wm = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-subprocess.run([os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts",
-                             "wait-for-wm.sh")], check=True)
+wm = session.start_openbox()
 proc = None
 try:
     # 1. Walked to the step that runs past its listing: the designed box, once.

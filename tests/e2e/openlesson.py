@@ -14,18 +14,11 @@ exe, gui = sys.argv[1], sys.argv[2]
 src = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 sys.path.insert(0, gui)
 import ax  # noqa: E402
+import session  # noqa: E402
 import pyatspi  # noqa: E402
 
 from checks import check, finish  # noqa: E402
-
-
-def copy_lesson(name, folder, as_name=None):
-    os.makedirs(folder, exist_ok=True)
-    bindir = os.path.dirname(os.path.abspath(exe))
-    for ext in ("dbf", "dbt", "Pas"):
-        shutil.copy(os.path.join(bindir, "%s.%s" % (name, ext)),
-                    os.path.join(folder, "%s.%s" % (as_name or name, ext)))
-    return os.path.join(folder, (as_name or name) + ".dbf")
+from session import labels, shows  # noqa: E402
 
 
 home = tempfile.mkdtemp(prefix="parvolino-e2e-")
@@ -33,21 +26,9 @@ shots = tempfile.mkdtemp(prefix="parvolino-openlesson-")
 system = os.path.join(home, "sistema")
 env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(home, "config"), XDG_DATA_HOME=os.path.join(home, "data"),
            XDG_STATE_HOME=os.path.join(home, "stato"), XDG_DATA_DIRS=system, HOME=home)
-own = copy_lesson("LEZ1", os.path.join(home, "data", "Parvolino", "lezioni"), "Mia")
-shared = copy_lesson("LEZ2", os.path.join(system, "parvolino", "lezioni"), "Comune")
-elsewhere = copy_lesson("LEZ1", os.path.join(home, "altrove"), "Terza")
-
-
-def labels(application):
-    return [n.name for n in ax.find_all(application, role="label", showing=True)]
-
-
-def shows(application, *wanted, timeout=20):
-    try:
-        ax.wait_for(lambda: all(w in labels(application) for w in wanted), timeout, what="labels %r" % (wanted,))
-        return True
-    except ax.AxError:
-        return False
+own = session.copy_lesson(exe, "LEZ1", os.path.join(home, "data", "Parvolino", "lezioni"), "Mia")
+shared = session.copy_lesson(exe, "LEZ2", os.path.join(system, "parvolino", "lezioni"), "Comune")
+elsewhere = session.copy_lesson(exe, "LEZ1", os.path.join(home, "altrove"), "Terza")
 
 
 def open_popup(application):
@@ -68,9 +49,7 @@ def focused_name(application):
     return [n.name for n in found]
 
 
-wm = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-subprocess.run([os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts",
-                             "wait-for-wm.sh")], check=True)
+wm = session.start_openbox()
 proc = None
 try:
     proc, app = ax.launch([exe], name="Parvolino", env=env, timeout=30, cwd="/")

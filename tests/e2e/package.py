@@ -13,6 +13,7 @@ import tempfile
 root, version, gui, src = sys.argv[1:5]
 sys.path.insert(0, gui)
 import ax  # noqa: E402
+import session  # noqa: E402
 
 from checks import check, finish  # noqa: E402
 
@@ -53,8 +54,7 @@ check("the installed parvolino-lesson reads the bundled lesson", steps > 0, prin
 home = tempfile.mkdtemp(prefix="parvolino-pkg-")
 env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
            XDG_DATA_HOME=os.path.join(home, "data"), XDG_STATE_HOME=os.path.join(home, "state"))
-wm = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-subprocess.run([os.path.join(src, "scripts", "wait-for-wm.sh")], check=True)
+wm = session.start_openbox()
 proc, app = ax.launch([inroot("/usr/bin/parvolino")], name="Parvolino", env=env, timeout=30)
 
 

@@ -14,8 +14,10 @@ import tempfile
 exe, gui, src = sys.argv[1], sys.argv[2], sys.argv[3]
 sys.path.insert(0, gui)
 import ax  # noqa: E402
+import session  # noqa: E402
 
 from checks import check, finish  # noqa: E402
+from session import comes_true, ended, focus  # noqa: E402
 
 bindir = os.path.dirname(os.path.abspath(exe))
 lesson = os.path.join(bindir, "LEZ1.dbf")
@@ -45,14 +47,6 @@ def kept(section):
         if full.replace("\\", "/").endswith(section + "/Zoom"):
             return value.strip()
     return None
-
-
-def comes_true(fn, timeout=10):
-    try:
-        ax.wait_for(lambda: [True] if fn() else None, timeout)
-        return True
-    except ax.AxError:
-        return False
 
 
 def counter(app):
@@ -86,20 +80,6 @@ def start():
     return proc, app, listing
 
 
-def focus(node):
-    ax.click(node)
-    return comes_true(lambda: "focused" in ax.states(node), 5)
-
-
-def ended(proc):
-    try:
-        return proc.wait(timeout=15)
-    except subprocess.TimeoutExpired:
-        proc.kill()
-        proc.wait()
-        return "running"
-
-
 def labels_whole(app):
     """The counter and the lesson name lie whole in the strip, apart, and no
     panel covers them."""
@@ -116,8 +96,7 @@ def labels_whole(app):
     return inside(a, s) and inside(b, s) and not overlap(a, b) and uncovered
 
 
-wm = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-subprocess.run([os.path.join(src, "scripts", "wait-for-wm.sh")], check=True)
+wm = session.start_openbox()
 proc = None
 try:
     subprocess.run(["setxkbmap", "us"], check=True)

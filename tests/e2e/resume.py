@@ -15,16 +15,10 @@ import tempfile
 exe, gui = sys.argv[1], sys.argv[2]
 sys.path.insert(0, gui)
 import ax  # noqa: E402
+import session  # noqa: E402
 
 from checks import check, finish  # noqa: E402
-
-
-def copy_lesson(name, folder):
-    os.makedirs(folder, exist_ok=True)
-    bindir = os.path.dirname(os.path.abspath(exe))
-    for ext in ("dbf", "dbt", "Pas"):
-        shutil.copy(os.path.join(bindir, "%s.%s" % (name, ext)), folder)
-    return os.path.join(folder, name + ".dbf")
+from session import labels, shows, ended  # noqa: E402
 
 
 home = tempfile.mkdtemp(prefix="parvolino-e2e-")
@@ -32,21 +26,8 @@ state = os.path.join(home, "stato")
 env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(home, "config"), XDG_DATA_HOME=os.path.join(home, "data"),
            XDG_STATE_HOME=state, HOME=home)
 memory = os.path.join(state, "Parvolino", "Parvolino", "riprendi.json")
-lez1 = copy_lesson("LEZ1", os.path.join(home, "prima cartella"))
-lez2 = copy_lesson("LEZ2", os.path.join(home, "seconda"))
-
-
-def labels(application):
-    return [n.name for n in ax.find_all(application, role="label", showing=True)]
-
-
-def shows(application, *wanted, timeout=30):
-    """True once every label wanted is on screen."""
-    try:
-        ax.wait_for(lambda: all(w in labels(application) for w in wanted), timeout, what="labels %r" % (wanted,))
-        return True
-    except ax.AxError:
-        return False
+lez1 = session.copy_lesson(exe, "LEZ1", os.path.join(home, "prima cartella"))
+lez2 = session.copy_lesson(exe, "LEZ2", os.path.join(home, "seconda"))
 
 
 def message_boxes(application):
@@ -76,22 +57,11 @@ def remembered(lesson):
     return (steps[0] if steps else None), data["ultima"]
 
 
-def ended(proc):
-    try:
-        return proc.wait(timeout=20)
-    except subprocess.TimeoutExpired:
-        proc.kill()
-        proc.wait()
-        return "running"
-
-
 def start(*args):
     return ax.launch([exe, *args], name="Parvolino", env=env, timeout=30, cwd="/")
 
 
-wm = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-subprocess.run([os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts",
-                             "wait-for-wm.sh")], check=True)
+wm = session.start_openbox()
 proc = None
 try:
     # 1. A lesson from the command line, moved to step 5, then SIGTERM at once.
