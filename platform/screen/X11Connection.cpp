@@ -228,10 +228,13 @@ QMargins X11Connection::frameExtents(QWidget *window)
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char *>(&message));
     xcb_flush(c);
-    for (int attempt = 0; attempt < 100; ++attempt) {
+    // The window manager answers within a round trip or two: asked often, the
+    // answer is taken as it comes (the about box waits on it before its first
+    // showing), for half a second at most.
+    for (int attempt = 0; attempt < 1000; ++attempt) {
         if (read(&margins))
             return margins;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
     return {};
 }
