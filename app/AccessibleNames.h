@@ -1,6 +1,11 @@
 #pragma once
 
-class TForm1;
+class QWidget;
+class TDBNavigator;
+class TDBText;
+class TImage;
+class TLabel3DBorder;
+class TStatusBar;
 
 // The Italian names that screen readers give the main window and its
 // controls. A control whose text is its value (the step counter, the lesson
@@ -11,5 +16,19 @@ class TForm1;
 class AccessibleNames
 {
 public:
-    static void nameMainWindow(TForm1 *form);
+    // The main window's controls that are named.
+    struct MainWindow
+    {
+        QWidget *window;
+        QWidget *fileButton, *openButton, *aboutButton, *exitButton;
+        TDBNavigator *navigator;
+        TLabel3DBorder *stepCounter, *lessonName;
+        TImage *background, *colours;
+        QWidget *code, *copyBar, *copyButton, *listing;
+        TDBText *caption;
+        QWidget *description, *notes;
+        TStatusBar *notesStatus;
+    };
+
+    static void nameMainWindow(const MainWindow &form);
 };

@@ -3,10 +3,13 @@
 #include "Exception.h"
 #include "LessonDrop.h"
 #include "LessonOpener.h"
+#include "LessonResume.h"
+#include "LessonSession.h"
+#include "LessonWindow.h"
 #include "RunningInstance.h"
 #include "TApplication.h"
+#include "TForm.h"
 #include "CommandLine.h"
-#include "frm_main.h"
 #include "Velto_Panel.h"
 
 #include <QFile>
@@ -75,9 +78,10 @@ bool LessonLauncher::startHere()
 void LessonLauncher::mainWindowShown()
 {
     m_drop = new LessonDrop([this](const QString &path) { openLesson(path); }, this);
-    m_drop->watch(Form1);
-    for (TVeltoPanel *panel : {Form1->PNL_CODICE, Form1->PNL_UNIT, Form1->PNL_DETTAGLI, Form1->PNL_MANUALE})
-        m_drop->watch(panel);
+    LessonWindow *window = LessonWindow::main();
+    m_drop->watch(window->form());
+    for (const LessonWindow::ContentPanel &content : window->contentPanels())
+        m_drop->watch(content.panel);
     // From the event loop, once the showing under way has ended.
     QTimer::singleShot(0, this, [this] {
         m_shown = true;
@@ -87,7 +91,10 @@ void LessonLauncher::mainWindowShown()
         }
         // With no lesson given, the lesson open at the last exit comes back.
         if (m_lessonPath.isEmpty()) {
-            TApplication::dispatch([] { Form1->ReopenLastLesson(); });
+            TApplication::dispatch([] {
+                if (LessonResume *resume = LessonWindow::main()->session()->resume())
+                    resume->reopenLast();
+            });
             return;
         }
         const QString path = m_lessonPath;

@@ -1,11 +1,12 @@
 #include "LessonOpener.h"
 
-#include "TDBNavigator.h"
+#include "LessonSession.h"
+#include "LessonWindow.h"
 #include "TLabel3DBorder.h"
 #include "TMemo.h"
 #include "TStatusBar.h"
+#include "TForm.h"
 #include "TTable.h"
-#include "frm_main.h"
 
 #include <QFileInfo>
 
@@ -25,26 +26,29 @@ void LessonOpener::open(const QString &folder, const QString &fileName)
     // A table that is no lesson is refused as one that cannot be read: the
     // table stays closed, and the counter, the name, the notes and the
     // listing keep what they showed.
-    requireLesson(Form1->Table1);
-    Form1->Table1->Close();
-    Form1->Table1->setDatabaseName(folder);
-    Form1->Table1->setTableName(name);
-    Form1->Table1->Open();
-    Form1->SJ->setPanelText(0, QString());
-    Form1->Memo1->clearQuietly();
-    Form1->Memo1->setModified(false);
-    Form1->PB->setCaption(QStringLiteral("1 di %1").arg(Form1->Table1->RecordCount()));
-    Form1->PN->setCaption(name + QLatin1Char(' '));
-    Form1->LessonOpened();
+    LessonWindow &window = *LessonWindow::main();
+    TTable *table = window.lessonTable();
+    requireLesson(table);
+    table->Close();
+    table->setDatabaseName(folder);
+    table->setTableName(name);
+    table->Open();
+    window.notesStatus()->setPanelText(0, QString());
+    window.notes()->clearQuietly();
+    window.notes()->setModified(false);
+    window.stepCounter()->setCaption(QStringLiteral("1 di %1").arg(table->RecordCount()));
+    window.lessonName()->setCaption(name + QLatin1Char(' '));
+    const QString lesson = QFileInfo(table->filePath()).absoluteFilePath();
+    emit window.session()->opened(lesson);
     // The lesson goes to its remembered step once its lines are listed, also
     // when its Unit file could not be read whole (that is reported after).
     try {
-        Form1->LoadUnitFile(fileName.left(fileName.size() - 3) + QStringLiteral("Pas"));
+        window.loadUnitFile(fileName.left(fileName.size() - 3) + QStringLiteral("Pas"));
     } catch (...) {
-        Form1->LessonLoaded();
+        emit window.session()->listed(lesson);
         throw;
     }
-    Form1->LessonLoaded();
+    emit window.session()->listed(lesson);
 }
 
 void LessonOpener::openPath(const QString &path)
@@ -65,8 +69,9 @@ void LessonOpener::check(const QString &path)
 
 void LessonOpener::bringToFront()
 {
-    if (Form1->isMinimized())
-        Form1->showNormal();
-    Form1->raise();
-    Form1->activateWindow();
+    TForm *window = LessonWindow::main()->form();
+    if (window->isMinimized())
+        window->showNormal();
+    window->raise();
+    window->activateWindow();
 }

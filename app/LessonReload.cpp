@@ -1,30 +1,27 @@
 #include "LessonReload.h"
 
-#include "LessonSearchList.h"
-#include "TDBMemo.h"
-#include "TDBNavigator.h"
+#include "LessonSession.h"
+#include "LessonWindow.h"
 #include "TTable.h"
-#include "frm_main.h"
 
 #include <QFileInfo>
 
 void LessonReload::reload()
 {
-    TTable *table = Form1->Table1;
+    reload(*LessonWindow::main());
+}
+
+void LessonReload::reload(LessonWindow &window)
+{
+    TTable *table = window.lessonTable();
     if (!table->Active())
         return;
     table->Refresh();
-    if (auto *search = Form1->findChild<LessonSearchList *>())
-        search->lessonRead();
-    Form1->LoadUnitFile(unitFile(QFileInfo(table->filePath()).absoluteFilePath()));
-    // The description may be the same while the step gained or lost its
-    // code: the colours are set again all the same.
-    Form1->DBMemo1Change(Form1->DBMemo1);
+    emit window.session()->readAgain();
+    window.loadUnitFile(unitFile(QFileInfo(table->filePath()).absoluteFilePath()));
     // As a move of the navigator shows a step, so that the step memory hears
     // whether it could be shown.
-    TDBNavigator *navigator = Form1->DBNavigator1;
-    if (navigator->OnClick)
-        navigator->OnClick(navigator, nbNext);
+    window.showCurrentStep();
 }
 
 QString LessonReload::unitFile(const QString &tablePath)

@@ -1,0 +1,7 @@
+#include "LessonSession.h"
+
+LessonSession::LessonSession(QObject *parent)
+    : QObject(parent)
+{
+    setObjectName(QStringLiteral("LessonSession"));
+}
