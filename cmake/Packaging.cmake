@@ -7,8 +7,8 @@
 
 set(PV_PACKAGING_DIR ${CMAKE_SOURCE_DIR}/packaging)
 
-# The program's version is the project's, and so the package's.
-target_compile_definitions(pv_app PRIVATE PV_VERSION="${PROJECT_VERSION}")
+# The program's version is the project's, and so the package's (the command
+# line and the desktop identity say it: CMakeLists.txt gives it to their libraries).
 
 # The icon is built into the viewer too, for its windows when no icon theme
 # holds it (a run from the build tree).
