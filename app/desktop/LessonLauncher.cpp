@@ -77,10 +77,15 @@ bool LessonLauncher::startHere()
 
 void LessonLauncher::mainWindowShown()
 {
+    mainWindowShown(*LessonWindow::main());
+}
+
+void LessonLauncher::mainWindowShown(LessonWindow &window)
+{
+    m_window = &window;
     m_drop = new LessonDrop([this](const QString &path) { openLesson(path); }, this);
-    LessonWindow *window = LessonWindow::main();
-    m_drop->watch(window->form());
-    for (const LessonWindow::ContentPanel &content : window->contentPanels())
+    m_drop->watch(window.form());
+    for (const LessonWindow::ContentPanel &content : window.contentPanels())
         m_drop->watch(content.panel);
     // From the event loop, once the showing under way has ended.
     QTimer::singleShot(0, this, [this] {
@@ -91,8 +96,8 @@ void LessonLauncher::mainWindowShown()
         }
         // With no lesson given, the lesson open at the last exit comes back.
         if (m_lessonPath.isEmpty()) {
-            TApplication::dispatch([] {
-                if (LessonResume *resume = LessonWindow::main()->session()->resume())
+            TApplication::dispatch([this] {
+                if (LessonResume *resume = m_window->session()->resume())
                     resume->reopenLast();
             });
             return;
@@ -121,7 +126,7 @@ void LessonLauncher::received(const QByteArray &path)
 void LessonLauncher::frontRequested()
 {
     if (m_shown)
-        TApplication::dispatch([] { LessonOpener::bringToFront(); });
+        TApplication::dispatch([this] { LessonOpener::bringToFront(*m_window); });
 }
 
 void LessonLauncher::openHandedOver()
@@ -130,7 +135,7 @@ void LessonLauncher::openHandedOver()
     while (!m_handedOver.isEmpty()) {
         const QList<QByteArray> batch = std::exchange(m_handedOver, {});
         TApplication::dispatch([&] {
-            LessonOpener::bringToFront();
+            LessonOpener::bringToFront(*m_window);
             QStringList failures;
             for (const QByteArray &path : batch) {
                 try {
@@ -157,5 +162,5 @@ void LessonLauncher::openHandedOver()
 
 void LessonLauncher::openLesson(const QString &path)
 {
-    LessonOpener::openPath(path);
+    LessonOpener::openPath(*m_window, path);
 }

@@ -20,13 +20,27 @@ void LessonOpener::requireLesson(TTable *table)
 
 void LessonOpener::open(const QString &folder, const QString &fileName)
 {
+    open(*LessonWindow::main(), folder, fileName);
+}
+
+void LessonOpener::openPath(const QString &path)
+{
+    openPath(*LessonWindow::main(), path);
+}
+
+void LessonOpener::bringToFront()
+{
+    bringToFront(*LessonWindow::main());
+}
+
+void LessonOpener::open(LessonWindow &window, const QString &folder, const QString &fileName)
+{
     // Only "/" separates folders here: a lesson may be called "Lez:1.dbf" or
     // "Lez\1.dbf", and the whole of that is its name.
     const QString name = fileName.mid(fileName.lastIndexOf(QLatin1Char('/')) + 1);
     // A table that is no lesson is refused as one that cannot be read: the
     // table stays closed, and the counter, the name, the notes and the
     // listing keep what they showed.
-    LessonWindow &window = *LessonWindow::main();
     TTable *table = window.lessonTable();
     requireLesson(table);
     table->Close();
@@ -51,10 +65,10 @@ void LessonOpener::open(const QString &folder, const QString &fileName)
     emit window.session()->listed(lesson);
 }
 
-void LessonOpener::openPath(const QString &path)
+void LessonOpener::openPath(LessonWindow &window, const QString &path)
 {
     const QFileInfo info(path);
-    open(info.absolutePath(), info.absoluteFilePath());
+    open(window, info.absolutePath(), info.absoluteFilePath());
 }
 
 void LessonOpener::check(const QString &path)
@@ -67,11 +81,11 @@ void LessonOpener::check(const QString &path)
     table.Open();
 }
 
-void LessonOpener::bringToFront()
+void LessonOpener::bringToFront(LessonWindow &window)
 {
-    TForm *window = LessonWindow::main()->form();
-    if (window->isMinimized())
-        window->showNormal();
-    window->raise();
-    window->activateWindow();
+    TForm *form = window.form();
+    if (form->isMinimized())
+        form->showNormal();
+    form->raise();
+    form->activateWindow();
 }

@@ -484,7 +484,7 @@ void TForm1::bindEvents()
     new LessonWatcher(Table1, [this] { LessonReload::reload(*this); }, [this](const QString &m) { showStatus(m); },
                       this);
     // Each lesson opens at the step it was left at, once its lines are listed.
-    m_resume = new LessonResume(Table1, DBNavigator1, ResumeStore(), this);
+    m_resume = new LessonResume(*this, ResumeStore(), this);
     m_session->setResume(m_resume);
     connect(m_session, &LessonSession::listed, m_resume, &LessonResume::shown);
     // "Chiudi lezione": the notes typed with no lesson are shown, and no
