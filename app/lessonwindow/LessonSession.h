@@ -3,19 +3,37 @@
 #include <QObject>
 #include <QString>
 
+#include <exception>
+#include <functional>
+
 class LessonResume;
 
 // The lesson shown in the main window, as the features hear of it. The
 // window owns it; the opening, the reading again and the closing of a lesson
 // announce themselves here, and the notes, the step memory, the whole-lesson
 // search and the screen readers' announcer listen, so that none of them
-// needs to know who opened the lesson or how. Its signals are delivered
-// directly: an error a listener throws reaches the one who announced.
+// needs to know who opened the lesson or how.
+//
+// An error met by a listener belongs to the one who announced (the opening
+// of a lesson whose remembered step cannot be shown fails with that error).
+// An exception must not leave a slot, so a listener runs its work through
+// hear(), which keeps the first error; the announce...() call that emitted
+// the signal throws it once the signal has been delivered.
 class LessonSession : public QObject
 {
     Q_OBJECT
 public:
     explicit LessonSession(QObject *parent = nullptr);
+
+    void announceOpened(const QString &lesson);
+    void announceListed(const QString &lesson);
+    void announceReadAgain();
+    void announceStepShown();
+    void announceClosed();
+
+    // For a listener: runs work, keeping an error it throws for the
+    // announcer.
+    void hear(const std::function<void()> &work);
 
     // The step memory of the session, once the window has made it (null
     // before): the launcher reopens the last lesson through it.
@@ -38,5 +56,9 @@ signals:
     void closed();
 
 private:
+    // Throws the error a listener kept during the emission just ended.
+    void throwHeard();
+
     LessonResume *m_resume = nullptr;
+    std::exception_ptr m_heard;
 };

@@ -19,5 +19,5 @@ void LessonCloser::close(LessonWindow &window)
     // The displays in the colours the window is made with: the last step's
     // scheme (with or without code) belongs to no lesson now.
     window.showNoStep();
-    emit window.session()->closed();
+    window.session()->announceClosed();
 }

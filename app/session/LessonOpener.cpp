@@ -53,16 +53,16 @@ void LessonOpener::open(LessonWindow &window, const QString &folder, const QStri
     window.stepCounter()->setCaption(QStringLiteral("1 di %1").arg(table->RecordCount()));
     window.lessonName()->setCaption(name + QLatin1Char(' '));
     const QString lesson = QFileInfo(table->filePath()).absoluteFilePath();
-    emit window.session()->opened(lesson);
+    window.session()->announceOpened(lesson);
     // The lesson goes to its remembered step once its lines are listed, also
     // when its Unit file could not be read whole (that is reported after).
     try {
         window.loadUnitFile(fileName.left(fileName.size() - 3) + QStringLiteral("Pas"));
     } catch (...) {
-        emit window.session()->listed(lesson);
+        window.session()->announceListed(lesson);
         throw;
     }
-    emit window.session()->listed(lesson);
+    window.session()->announceListed(lesson);
 }
 
 void LessonOpener::openPath(LessonWindow &window, const QString &path)

@@ -17,7 +17,7 @@ void LessonReload::reload(LessonWindow &window)
     if (!table->Active())
         return;
     table->Refresh();
-    emit window.session()->readAgain();
+    window.session()->announceReadAgain();
     window.loadUnitFile(unitFile(QFileInfo(table->filePath()).absoluteFilePath()));
     // As a move of the navigator shows a step, so that the step memory hears
     // whether it could be shown.

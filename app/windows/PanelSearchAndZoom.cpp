@@ -58,7 +58,8 @@ PanelSearchAndZoom::PanelSearchAndZoom(LessonWindow *window, LessonSession *sess
             m_findBar->openFor(description, text);
     };
     // A lesson read again from its files is searched as it is now.
-    connect(session, &LessonSession::readAgain, m_lessonSearch, &LessonSearchList::lessonRead);
+    connect(session, &LessonSession::readAgain, m_lessonSearch,
+            [this, session] { session->hear([this] { m_lessonSearch->lessonRead(); }); });
 
     for (const LessonWindow::ContentPanel &c : content)
         m_zoom->addPanel(c.panel, c.displays);

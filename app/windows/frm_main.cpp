@@ -462,7 +462,7 @@ void TForm1::bindEvents()
     new StepKeys(this, DBNavigator1);
     // Screen readers hear each move and read every control by its Italian name.
     m_announcer = new StepAnnouncer(this, Table1);
-    connect(m_session, &LessonSession::stepShown, m_announcer, &StepAnnouncer::announce);
+    connect(m_session, &LessonSession::stepShown, m_announcer, [this] { m_session->hear([this] { m_announcer->announce(); }); });
     AccessibleNames::nameMainWindow({this, BTN_FILE, BTNOPEN, BTNVELTO, BTNEXIT, DBNavigator1, PB, PN, Image2, Image11,
                                      DBMemo2, Panel1, CopyBtn, UNIT_, DBText1, DBMemo1, Memo1, SJ});
     // Every command within reach of the keyboard, the focus shown once it moves by keys.
@@ -477,7 +477,8 @@ void TForm1::bindEvents()
     // The notes typed are kept with their lesson.
     m_notes = new LessonNotes(Memo1, Table1, SJ, NotesStore(), this);
     m_notes->show(QString());
-    connect(m_session, &LessonSession::opened, m_notes, [this](const QString &lesson) { m_notes->show(lesson); });
+    connect(m_session, &LessonSession::opened, m_notes,
+            [this](const QString &lesson) { m_session->hear([&] { m_notes->show(lesson); }); });
     connect(Table1, &TTable::activeChanged, ChiudiLezione1, &QAction::setEnabled);
     // The lesson shown is read again when its files change on the disk; what
     // cannot be read is said in the status bar.
@@ -486,12 +487,15 @@ void TForm1::bindEvents()
     // Each lesson opens at the step it was left at, once its lines are listed.
     m_resume = new LessonResume(*this, ResumeStore(), this);
     m_session->setResume(m_resume);
-    connect(m_session, &LessonSession::listed, m_resume, &LessonResume::shown);
+    connect(m_session, &LessonSession::listed, m_resume,
+            [this](const QString &lesson) { m_session->hear([&] { m_resume->shown(lesson); }); });
     // "Chiudi lezione": the notes typed with no lesson are shown, and no
     // lesson opens at the next start.
     connect(m_session, &LessonSession::closed, this, [this] {
-        m_notes->show(QString());
-        m_resume->closed();
+        m_session->hear([this] {
+            m_notes->show(QString());
+            m_resume->closed();
+        });
     });
 }
 
@@ -769,7 +773,7 @@ void TForm1::DBNavigator1Click(QObject *, TNavigateBtn)
     const int recNo = Table1->RecNo();
     const int count = Table1->RecordCount();
     PB->setCaption(QStringLiteral("%1 di %2").arg(recNo).arg(count));
-    emit m_session->stepShown();
+    m_session->announceStepShown();
     HighlightUnitLines();
 }
 

@@ -127,6 +127,8 @@ private slots:
     void openingShowsTheLessonAndAnnouncesIt();
     void unreadableUnitFileStillListsTheLesson();
     void readingAgainShowsTheSameStep();
+    void listenersErrorReachesWhoAnnounced_data();
+    void listenersErrorReachesWhoAnnounced();
     void closing_data();
     void closing();
     void noWindowIsAnErrorNotACrash();
@@ -207,6 +209,53 @@ void TestLessonSession::readingAgainShowsTheSameStep()
     QCOMPARE(m_window->unitListing()->Count(), 9 + 4);
     QCOMPARE(m_window->unitFilesLoaded.size(), 2);
     QCOMPARE(log.events, QStringList{QStringLiteral("readAgain")});
+}
+
+void TestLessonSession::listenersErrorReachesWhoAnnounced_data()
+{
+    QTest::addColumn<QString>("failing");
+    QTest::newRow("on opening") << QStringLiteral("opened");
+    QTest::newRow("once listed") << QStringLiteral("listed");
+    QTest::newRow("on reading again") << QStringLiteral("readAgain");
+    QTest::newRow("on closing") << QStringLiteral("closed");
+}
+
+void TestLessonSession::listenersErrorReachesWhoAnnounced()
+{
+    // A listener that fails (as the step memory does when the remembered step
+    // cannot be shown): the error goes to whoever opened, read again or
+    // closed, and so to the user, once; the other listeners still hear.
+    QFETCH(QString, failing);
+    LessonSession *session = m_window->session();
+    const auto fail = [session, failing](const QString &event) {
+        session->hear([&] {
+            if (event == failing)
+                throw Exception(QStringLiteral("Passo non mostrabile"));
+        });
+    };
+    connect(session, &LessonSession::opened, this, [fail] { fail(QStringLiteral("opened")); });
+    connect(session, &LessonSession::listed, this, [fail] { fail(QStringLiteral("listed")); });
+    connect(session, &LessonSession::readAgain, this, [fail] { fail(QStringLiteral("readAgain")); });
+    connect(session, &LessonSession::closed, this, [fail] { fail(QStringLiteral("closed")); });
+    SessionLog log(session);
+    ErrorCapture errors;
+
+    TApplication::dispatch([this] { LessonOpener::openPath(m_fixture->path(QStringLiteral("LEZ.dbf"))); });
+    TApplication::dispatch([this] { LessonReload::reload(*m_window); });
+    TApplication::dispatch([this] { LessonCloser::close(*m_window); });
+
+    QCOMPARE(errors.messages(), QStringList{QStringLiteral("Passo non mostrabile")});
+    // The error stops what was under way: an opening that fails on the
+    // table's news lists no Unit file (the lesson is open all the same, and
+    // is read again and closed), a reading again that fails lists it no more.
+    QStringList expected{QStringLiteral("opened ") + lesson(), QStringLiteral("listed ") + lesson(),
+                         QStringLiteral("readAgain"), QStringLiteral("closed")};
+    if (failing == QLatin1String("opened"))
+        expected.removeAt(1);
+    QCOMPARE(log.events, expected);
+    const bool listingStopped = failing == QLatin1String("opened") || failing == QLatin1String("readAgain");
+    QCOMPARE(m_window->unitFilesLoaded.size(), listingStopped ? 1 : 2);
+    QVERIFY(!m_window->lessonTable()->Active());
 }
 
 void TestLessonSession::closing_data()
