@@ -60,7 +60,7 @@ int main(int argc, char **argv)
 
     Form1->show();
     PopupWindows::buildRemaining();
-    launcher.mainWindowShown();
+    launcher.mainWindowShown(*Form1);
     // On a desktop that cannot give what the panels need, say so once.
     PlatformNotice platformNotice;
     platformNotice.sayOnce();

@@ -2,6 +2,7 @@
 
 #include "EInOutError.h"
 #include "LessonOpener.h"
+#include "LessonWindow.h"
 #include "TApplication.h"
 #include "TDBNavigator.h"
 #include "TTable.h"
@@ -11,10 +12,11 @@
 
 #include <cstdio>
 
-LessonResume::LessonResume(TTable *table, TDBNavigator *navigator, const ResumeStore &store, QObject *parent)
+LessonResume::LessonResume(LessonWindow &window, const ResumeStore &store, QObject *parent)
     : QObject(parent)
-    , m_table(table)
-    , m_navigator(navigator)
+    , m_window(window)
+    , m_table(window.lessonTable())
+    , m_navigator(window.navigator())
     , m_store(store)
 {
     m_store.load();
@@ -122,7 +124,7 @@ void LessonResume::reopenLast()
         // Moved, deleted, unreadable: there is nothing to go back to.
         return;
     }
-    LessonOpener::openPath(lesson);
+    LessonOpener::openPath(m_window, lesson);
 }
 
 void LessonResume::tableActiveChanged(bool active)

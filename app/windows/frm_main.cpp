@@ -13,6 +13,7 @@
 #include "LessonNotes.h"
 #include "LessonReload.h"
 #include "LessonResume.h"
+#include "LessonSession.h"
 #include "LessonWatcher.h"
 #include "ListingColouring.h"
 #include "PanelArrangement.h"
@@ -127,6 +128,8 @@ TForm1::TForm1(QWidget *parent)
     : TForm(parent)
 {
     Form1 = this;
+    setMain(this);
+    m_session = new LessonSession(this);
     setObjectName(QStringLiteral("Form1"));
     setCaption(QStringLiteral("Main"));
     setShowInTaskBar(true);
@@ -153,6 +156,7 @@ TForm1::~TForm1()
     Screen().OnActiveControlChange = nullptr;
     if (Form1 == this)
         Form1 = nullptr;
+    unsetMain(this);
 }
 
 // The lesson table, the dialogs and the animator, with their design values.
@@ -456,7 +460,9 @@ void TForm1::bindEvents()
     new StepKeys(this, DBNavigator1);
     // Screen readers hear each move and read every control by its Italian name.
     m_announcer = new StepAnnouncer(this, Table1);
-    AccessibleNames::nameMainWindow(this);
+    connect(m_session, &LessonSession::stepShown, m_announcer, [this] { m_session->hear([this] { m_announcer->announce(); }); });
+    AccessibleNames::nameMainWindow({this, BTN_FILE, BTNOPEN, BTNVELTO, BTNEXIT, DBNavigator1, PB, PN, Image2, Image11,
+                                     DBMemo2, Panel1, CopyBtn, UNIT_, DBText1, DBMemo1, Memo1, SJ});
     // Every command within reach of the keyboard, the focus shown once it moves by keys.
     new KeyboardCommands(this, BTN_FILE, {PNL_CODICE, PNL_UNIT, PNL_DETTAGLI, PNL_MANUALE},
                          {DBMemo2, UNIT_, DBMemo1, Memo1});
@@ -465,17 +471,30 @@ void TForm1::bindEvents()
     // The step's code starts in the State the listing has at its first line.
     new StepCodeStart(Table1, UNIT_, new ListingColouring(UNIT_, this), new PascalHighlighter(DBMemo2), this);
     // Finding text in a panel or in the whole lesson, and each panel's zoom.
-    new PanelSearchAndZoom(this, goTo, storeProblems);
+    new PanelSearchAndZoom(this, m_session, goTo, storeProblems);
     // The notes typed are kept with their lesson.
     m_notes = new LessonNotes(Memo1, Table1, SJ, NotesStore(), this);
     m_notes->show(QString());
+    connect(m_session, &LessonSession::opened, m_notes,
+            [this](const QString &lesson) { m_session->hear([&] { m_notes->show(lesson); }); });
     connect(Table1, &TTable::activeChanged, ChiudiLezione1, &QAction::setEnabled);
     // The lesson shown is read again when its files change on the disk; what
     // cannot be read is said in the status bar.
-    new LessonWatcher(Table1, [] { LessonReload::reload(); }, [this](const QString &m) { SJ->showMessage(m); },
+    new LessonWatcher(Table1, [this] { LessonReload::reload(*this); }, [this](const QString &m) { showStatus(m); },
                       this);
-    // Each lesson opens at the step it was left at.
-    m_resume = new LessonResume(Table1, DBNavigator1, ResumeStore(), this);
+    // Each lesson opens at the step it was left at, once its lines are listed.
+    m_resume = new LessonResume(*this, ResumeStore(), this);
+    m_session->setResume(m_resume);
+    connect(m_session, &LessonSession::listed, m_resume,
+            [this](const QString &lesson) { m_session->hear([&] { m_resume->shown(lesson); }); });
+    // "Chiudi lezione": the notes typed with no lesson are shown, and no
+    // lesson opens at the next start.
+    connect(m_session, &LessonSession::closed, this, [this] {
+        m_session->hear([this] {
+            m_notes->show(QString());
+            m_resume->closed();
+        });
+    });
 }
 
 void TForm1::FormCreate(QObject *)
@@ -638,7 +657,7 @@ void TForm1::Leave()
 
 void TForm1::ChiudiLezione1Click(QObject *)
 {
-    LessonCloser::close();
+    LessonCloser::close(*this);
 }
 
 void TForm1::terminateApplication()
@@ -714,25 +733,35 @@ void TForm1::LoadUnitFile(const QString &FileName)
         SJ->clearMessage();
 }
 
-void TForm1::LessonOpened()
+QList<LessonWindow::ContentPanel> TForm1::contentPanels()
 {
-    m_notes->show(QFileInfo(Table1->filePath()).absoluteFilePath());
+    return {{PNL_CODICE, {DBMemo2}}, {PNL_UNIT, {UNIT_}}, {PNL_DETTAGLI, {DBText1, DBMemo1}}, {PNL_MANUALE, {Memo1}}};
 }
 
-void TForm1::LessonClosed()
+void TForm1::showCurrentStep()
 {
-    m_notes->show(QString());
-    m_resume->closed();
+    // The description may be the same while the step gained or lost its
+    // code: the colours are set again all the same.
+    DBMemo1Change(DBMemo1);
+    // Through the navigator's event, so that whoever listens to its moves
+    // (the step memory) hears whether the step could be shown.
+    if (DBNavigator1->OnClick)
+        DBNavigator1->OnClick(DBNavigator1, nbNext);
 }
 
-void TForm1::LessonLoaded()
+void TForm1::showNoStep()
 {
-    m_resume->shown(QFileInfo(Table1->filePath()).absoluteFilePath());
+    Panel1->hide();
+    DBMemo1->setColor(clBtnFace);
+    DBMemo1->setFontColor(clRed);
+    DBMemo2->setColor(clBlack);
+    DBMemo2->setFontColor(clAqua);
+    PNL_CODICE->realign();
 }
 
-void TForm1::ReopenLastLesson()
+void TForm1::showStatus(const QString &message)
 {
-    m_resume->reopenLast();
+    SJ->showMessage(message);
 }
 
 void TForm1::DBNavigator1Click(QObject *, TNavigateBtn)
@@ -740,7 +769,7 @@ void TForm1::DBNavigator1Click(QObject *, TNavigateBtn)
     const int recNo = Table1->RecNo();
     const int count = Table1->RecordCount();
     PB->setCaption(QStringLiteral("%1 di %2").arg(recNo).arg(count));
-    m_announcer->announce();
+    m_session->announceStepShown();
     HighlightUnitLines();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class LessonWindow;
 class TTable;
 
 // Opens a lesson in the main window: the table, its step counter and name,
@@ -13,8 +14,11 @@ class LessonOpener
 public:
     // fileName: the table's path (in folder, or absolute); its Unit file is
     // the same name with the extension "Pas", found whatever the letter case.
-    static void open(const QString &folder, const QString &fileName);
+    static void open(LessonWindow &window, const QString &folder, const QString &fileName);
     // A table anywhere on the disk.
+    static void openPath(LessonWindow &window, const QString &path);
+    // The same in the program's main window.
+    static void open(const QString &folder, const QString &fileName);
     static void openPath(const QString &path);
     // Throws EDatabaseError, naming the file and the fault, when path is not
     // a lesson table that can be read (missing, not a file, too large,
@@ -23,6 +27,7 @@ public:
     static void check(const QString &path);
     // Makes table refuse, when it reads, a table that is not a lesson.
     static void requireLesson(TTable *table);
-    // Brings the main window's strip to the front and activates it.
+    // Brings the window's strip to the front and activates it.
+    static void bringToFront(LessonWindow &window);
     static void bringToFront();
 };

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QTimer>
 
+class LessonWindow;
 class TDBNavigator;
 class TTable;
 
@@ -30,7 +31,9 @@ class LessonResume : public QObject
 {
     Q_OBJECT
 public:
-    LessonResume(TTable *table, TDBNavigator *navigator, const ResumeStore &store, QObject *parent = nullptr);
+    // Follows the window's lesson table and navigator, and reopens lessons
+    // in it.
+    LessonResume(LessonWindow &window, const ResumeStore &store, QObject *parent = nullptr);
 
     // The table now shows `lesson` (its full path): goes to its step. When
     // that step cannot be shown without an error, shows step 1 instead,
@@ -60,6 +63,7 @@ private:
     void tableRefreshed();
     qint64 modificationTime() const;
 
+    LessonWindow &m_window;
     TTable *m_table;
     TDBNavigator *m_navigator;
     ResumeStore m_store;

@@ -6,6 +6,7 @@
 #include <QString>
 
 class LessonDrop;
+class LessonWindow;
 class RunningInstance;
 
 // The program's start with a lesson and its lessons from outside: the lesson
@@ -40,6 +41,8 @@ public:
     // first arrangement are over): opens the command line's lesson and
     // whatever was handed over meanwhile, or else the lesson open at the last
     // exit, and takes dropped lesson tables.
+    void mainWindowShown(LessonWindow &window);
+    // The same with the program's main window.
     void mainWindowShown();
 
 private:
@@ -55,6 +58,7 @@ private:
     bool m_reporting = false;
     RunningInstance *m_instance = nullptr;
     LessonDrop *m_drop = nullptr;
+    LessonWindow *m_window = nullptr;
     bool m_shown = false;
     int m_exitCode = 0;
 };

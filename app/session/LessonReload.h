@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class LessonWindow;
+
 // Reads the lesson shown again from its files, as the lesson tool or an
 // editor has just left them: the table with its memo file, then the Unit
 // file. The step stays the one shown (the last one when fewer remain now),
@@ -16,5 +18,7 @@ public:
     // EDatabaseError, the Unit file's EInOutError, the listing's index error,
     // a conversion error); a table that cannot be read leaves everything
     // shown as it was.
+    static void reload(LessonWindow &window);
+    // The same in the program's main window.
     static void reload();
 };

@@ -6,8 +6,9 @@ class FindBar;
 class GoToStep;
 class LessonSearchList;
 class PanelZoom;
+class LessonSession;
+class LessonWindow;
 class StoreProblemReport;
-class TForm1;
 
 // Finding text and sizing it, for the main window's four content panels: the
 // find bar (Ctrl+F, F3, Shift+F3) on the unit listing, the code to insert,
@@ -22,7 +23,7 @@ class PanelSearchAndZoom : public QObject
 {
     Q_OBJECT
 public:
-    PanelSearchAndZoom(TForm1 *form, GoToStep *goTo, StoreProblemReport *problems);
+    PanelSearchAndZoom(LessonWindow *window, LessonSession *session, GoToStep *goTo, StoreProblemReport *problems);
 
     FindBar *findBar() const { return m_findBar; }
     LessonSearchList *lessonSearch() const { return m_lessonSearch; }
@@ -32,7 +33,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    TForm1 *m_form;
+    LessonWindow *m_window;
     bool m_presentingRead = false;
     FindBar *m_findBar;
     LessonSearchList *m_lessonSearch;

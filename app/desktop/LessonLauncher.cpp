@@ -3,10 +3,13 @@
 #include "Exception.h"
 #include "LessonDrop.h"
 #include "LessonOpener.h"
+#include "LessonResume.h"
+#include "LessonSession.h"
+#include "LessonWindow.h"
 #include "RunningInstance.h"
 #include "TApplication.h"
+#include "TForm.h"
 #include "CommandLine.h"
-#include "frm_main.h"
 #include "Velto_Panel.h"
 
 #include <QFile>
@@ -74,10 +77,16 @@ bool LessonLauncher::startHere()
 
 void LessonLauncher::mainWindowShown()
 {
+    mainWindowShown(*LessonWindow::main());
+}
+
+void LessonLauncher::mainWindowShown(LessonWindow &window)
+{
+    m_window = &window;
     m_drop = new LessonDrop([this](const QString &path) { openLesson(path); }, this);
-    m_drop->watch(Form1);
-    for (TVeltoPanel *panel : {Form1->PNL_CODICE, Form1->PNL_UNIT, Form1->PNL_DETTAGLI, Form1->PNL_MANUALE})
-        m_drop->watch(panel);
+    m_drop->watch(window.form());
+    for (const LessonWindow::ContentPanel &content : window.contentPanels())
+        m_drop->watch(content.panel);
     // From the event loop, once the showing under way has ended.
     QTimer::singleShot(0, this, [this] {
         m_shown = true;
@@ -87,7 +96,10 @@ void LessonLauncher::mainWindowShown()
         }
         // With no lesson given, the lesson open at the last exit comes back.
         if (m_lessonPath.isEmpty()) {
-            TApplication::dispatch([] { Form1->ReopenLastLesson(); });
+            TApplication::dispatch([this] {
+                if (LessonResume *resume = m_window->session()->resume())
+                    resume->reopenLast();
+            });
             return;
         }
         const QString path = m_lessonPath;
@@ -114,7 +126,7 @@ void LessonLauncher::received(const QByteArray &path)
 void LessonLauncher::frontRequested()
 {
     if (m_shown)
-        TApplication::dispatch([] { LessonOpener::bringToFront(); });
+        TApplication::dispatch([this] { LessonOpener::bringToFront(*m_window); });
 }
 
 void LessonLauncher::openHandedOver()
@@ -123,7 +135,7 @@ void LessonLauncher::openHandedOver()
     while (!m_handedOver.isEmpty()) {
         const QList<QByteArray> batch = std::exchange(m_handedOver, {});
         TApplication::dispatch([&] {
-            LessonOpener::bringToFront();
+            LessonOpener::bringToFront(*m_window);
             QStringList failures;
             for (const QByteArray &path : batch) {
                 try {
@@ -150,5 +162,5 @@ void LessonLauncher::openHandedOver()
 
 void LessonLauncher::openLesson(const QString &path)
 {
-    LessonOpener::openPath(path);
+    LessonOpener::openPath(*m_window, path);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LessonWindow.h"
 #include "TDBNavigator.h"
 #include "TForm.h"
 
@@ -7,6 +8,7 @@
 
 class LessonNotes;
 class LessonResume;
+class LessonSession;
 class StepAnnouncer;
 class QAction;
 class TDBMemo;
@@ -32,8 +34,8 @@ class TVeltoRect;
 // step navigator, the about and exit buttons, the step counter and the lesson
 // name; the four content panels with their controls; the menus, the lesson
 // table, the dialogs and the zoom animator. The pop-ups reach into it through
-// the global Form1.
-class TForm1 : public TForm
+// the global Form1; the features through what it offers as a LessonWindow.
+class TForm1 : public TForm, public LessonWindow
 {
     Q_OBJECT
 public:
@@ -92,16 +94,24 @@ public:
     bool FShownOnce = false;
 
     void LoadUnitFile(const QString &FileName);
-    // Called once a lesson has been opened: shows its kept notes.
-    void LessonOpened();
-    // Called once the lesson has been closed by "Chiudi lezione": the notes
-    // typed with no lesson are shown, and no lesson opens at the next start.
-    void LessonClosed();
-    // Called once the lesson's Unit file is loaded (or has failed to load):
-    // goes to the lesson's remembered step.
-    void LessonLoaded();
-    // At start-up: opens the lesson open at the last exit, at its step.
-    void ReopenLastLesson();
+
+    // LessonWindow.
+    TForm *form() override { return this; }
+    TTable *lessonTable() override { return Table1; }
+    TDBNavigator *navigator() override { return DBNavigator1; }
+    TLabel3DBorder *stepCounter() override { return PB; }
+    TLabel3DBorder *lessonName() override { return PN; }
+    TListBox *unitListing() override { return UNIT_; }
+    TMemo *notes() override { return Memo1; }
+    TStatusBar *notesStatus() override { return SJ; }
+    QList<ContentPanel> contentPanels() override;
+    LessonSession *session() override { return m_session; }
+    void showCurrentStep() override;
+    void showNoStep() override;
+    void loadUnitFile(const QString &fileName) override { LoadUnitFile(fileName); }
+    void showStatus(const QString &message) override;
+    bool shownOnce() const override { return FShownOnce; }
+    void arrangeForSize() override { FormResize(this); }
 
     void FormCreate(QObject *Sender);
     void FormResize(QObject *Sender);
@@ -134,7 +144,7 @@ public:
     void ArrangePanels(unsigned Arrangement);
     // The height of the strip the main window is cut down to: its labels and
     // a margin below them.
-    int stripHeight() const;
+    int stripHeight() const override;
     void PlacePanel(TVeltoPanel *Panel, int ALeft, int ATop, int AWidth, int AHeight);
 
 protected:
@@ -147,6 +157,7 @@ protected:
 private:
     // The last Unit file could not be read whole (and this was reported).
     bool FUnitListingIncomplete = false;
+    LessonSession *m_session = nullptr;
     LessonNotes *m_notes = nullptr;
     StepAnnouncer *m_announcer = nullptr;
     LessonResume *m_resume = nullptr;

@@ -1,12 +1,13 @@
 #include "LessonOpener.h"
 
-#include "TDBNavigator.h"
+#include "LessonSession.h"
+#include "LessonWindow.h"
 #include "TLabel3DBorder.h"
 #include "TMemo.h"
 #include "TStatusBar.h"
+#include "TForm.h"
 #include "TTable.h"
 #include "UnitFileName.h"
-#include "frm_main.h"
 
 #include <QFileInfo>
 
@@ -20,38 +21,55 @@ void LessonOpener::requireLesson(TTable *table)
 
 void LessonOpener::open(const QString &folder, const QString &fileName)
 {
+    open(*LessonWindow::main(), folder, fileName);
+}
+
+void LessonOpener::openPath(const QString &path)
+{
+    openPath(*LessonWindow::main(), path);
+}
+
+void LessonOpener::bringToFront()
+{
+    bringToFront(*LessonWindow::main());
+}
+
+void LessonOpener::open(LessonWindow &window, const QString &folder, const QString &fileName)
+{
     // Only "/" separates folders here: a lesson may be called "Lez:1.dbf" or
     // "Lez\1.dbf", and the whole of that is its name.
     const QString name = fileName.mid(fileName.lastIndexOf(QLatin1Char('/')) + 1);
     // A table that is no lesson is refused as one that cannot be read: the
     // table stays closed, and the counter, the name, the notes and the
     // listing keep what they showed.
-    requireLesson(Form1->Table1);
-    Form1->Table1->Close();
-    Form1->Table1->setDatabaseName(folder);
-    Form1->Table1->setTableName(name);
-    Form1->Table1->Open();
-    Form1->SJ->setPanelText(0, QString());
-    Form1->Memo1->clearQuietly();
-    Form1->Memo1->setModified(false);
-    Form1->PB->setCaption(QStringLiteral("1 di %1").arg(Form1->Table1->RecordCount()));
-    Form1->PN->setCaption(name + QLatin1Char(' '));
-    Form1->LessonOpened();
+    TTable *table = window.lessonTable();
+    requireLesson(table);
+    table->Close();
+    table->setDatabaseName(folder);
+    table->setTableName(name);
+    table->Open();
+    window.notesStatus()->setPanelText(0, QString());
+    window.notes()->clearQuietly();
+    window.notes()->setModified(false);
+    window.stepCounter()->setCaption(QStringLiteral("1 di %1").arg(table->RecordCount()));
+    window.lessonName()->setCaption(name + QLatin1Char(' '));
+    const QString lesson = QFileInfo(table->filePath()).absoluteFilePath();
+    window.session()->announceOpened(lesson);
     // The lesson goes to its remembered step once its lines are listed, also
     // when its Unit file could not be read whole (that is reported after).
     try {
-        Form1->LoadUnitFile(UnitFileName::of(fileName));
+        window.loadUnitFile(UnitFileName::of(fileName));
     } catch (...) {
-        Form1->LessonLoaded();
+        window.session()->announceListed(lesson);
         throw;
     }
-    Form1->LessonLoaded();
+    window.session()->announceListed(lesson);
 }
 
-void LessonOpener::openPath(const QString &path)
+void LessonOpener::openPath(LessonWindow &window, const QString &path)
 {
     const QFileInfo info(path);
-    open(info.absolutePath(), info.absoluteFilePath());
+    open(window, info.absolutePath(), info.absoluteFilePath());
 }
 
 void LessonOpener::check(const QString &path)
@@ -64,10 +82,11 @@ void LessonOpener::check(const QString &path)
     table.Open();
 }
 
-void LessonOpener::bringToFront()
+void LessonOpener::bringToFront(LessonWindow &window)
 {
-    if (Form1->isMinimized())
-        Form1->showNormal();
-    Form1->raise();
-    Form1->activateWindow();
+    TForm *form = window.form();
+    if (form->isMinimized())
+        form->showNormal();
+    form->raise();
+    form->activateWindow();
 }

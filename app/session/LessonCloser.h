@@ -7,8 +7,10 @@
 // colours again (no copy bar), the notes typed with no lesson are
 // shown, and no lesson opens at the next start. With no lesson open it does
 // nothing.
+class LessonWindow;
+
 class LessonCloser
 {
 public:
-    static void close();
+    static void close(LessonWindow &window);
 };
