@@ -34,19 +34,6 @@ private:
     TListBox *m_list;
 };
 
-// Why an entry that is not a plain file cannot be listed.
-QString notAFile(mode_t mode)
-{
-    if (S_ISDIR(mode))
-        return QStringLiteral("è una cartella, non un file");
-    if (S_ISFIFO(mode))
-        return QStringLiteral("non è un file normale ma una pipe con nome");
-    if (S_ISSOCK(mode))
-        return QStringLiteral("non è un file normale ma un socket");
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return QStringLiteral("non è un file normale ma un dispositivo");
-    return QStringLiteral("non è un file normale");
-}
 
 QString shownName(const QString &fileName)
 {
@@ -116,13 +103,13 @@ void UnitListing::load(TListBox *list, const QString &name, int codePage)
             fail(errno == ENOENT ? QStringLiteral("il collegamento simbolico rimanda a un file che non esiste")
                                  : SystemErrorText::describe(errno));
         if (!S_ISREG(target.st_mode))
-            fail(notAFile(target.st_mode));
+            fail(SystemErrorText::notAPlainFile(target.st_mode));
         const int fd = ::open(nativeName.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
             fail(SystemErrorText::describe(errno));
         if (::fstat(fd, &target) != 0 || !S_ISREG(target.st_mode)) {
             ::close(fd);
-            fail(notAFile(target.st_mode));
+            fail(SystemErrorText::notAPlainFile(target.st_mode));
         }
         // The listing holds the file's bytes and a prefix per line: a file far
         // larger than a lesson's, or than the memory left, is not read at all.

@@ -1,7 +1,10 @@
 #include "SystemErrorText.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace SystemErrorText {
 
@@ -33,6 +36,19 @@ QString describe(int error)
     default: break;
     }
     return QString::fromLocal8Bit(std::strerror(error));
+}
+
+QString notAPlainFile(unsigned mode)
+{
+    if (S_ISDIR(mode))
+        return QStringLiteral("è una cartella, non un file");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("non è un file normale ma una pipe con nome");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("non è un file normale ma un socket");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("non è un file normale ma un dispositivo");
+    return QStringLiteral("non è un file normale");
 }
 
 } // namespace SystemErrorText

@@ -12,4 +12,8 @@ namespace SystemErrorText {
 // The text for an errno value, starting in lower case: "permesso negato".
 QString describe(int error);
 
+// Why an entry of the file system with this mode (from stat) is not a plain
+// file to read, starting in lower case: "è una cartella, non un file".
+QString notAPlainFile(unsigned mode);
+
 } // namespace SystemErrorText

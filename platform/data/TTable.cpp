@@ -24,20 +24,6 @@ QString readFailure(const QString &path, const QString &fault)
     return DbfFile::openFailure(path, fault);
 }
 
-// Why something that is there is not a table or memo file to read.
-QString notAFile(mode_t mode)
-{
-    if (S_ISDIR(mode))
-        return QStringLiteral("è una cartella, non un file");
-    if (S_ISFIFO(mode))
-        return QStringLiteral("non è un file normale ma una pipe con nome");
-    if (S_ISSOCK(mode))
-        return QStringLiteral("non è un file normale ma un socket");
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return QStringLiteral("non è un file normale ma un dispositivo");
-    return QStringLiteral("non è un file normale");
-}
-
 // Reads the plain file at path whole, no larger than `largest`. Anything
 // else (missing, a folder, a pipe, a device, too large, unreadable) returns
 // false with the reason in Italian, `what` naming the file in it. A pipe or a
@@ -59,7 +45,7 @@ bool readWhole(const QString &path, const QString &what, qint64 largest, QByteAr
         return false;
     }
     if (!S_ISREG(st.st_mode)) {
-        *reason = QStringLiteral("%1 %2").arg(what, notAFile(st.st_mode));
+        *reason = QStringLiteral("%1 %2").arg(what, SystemErrorText::notAPlainFile(st.st_mode));
         return false;
     }
     *reason = ReadingLimit::refusal(what, qint64(st.st_size), largest, qint64(st.st_size));
@@ -72,7 +58,7 @@ bool readWhole(const QString &path, const QString &what, qint64 largest, QByteAr
     }
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        *reason = QStringLiteral("%1 %2").arg(what, notAFile(st.st_mode));
+        *reason = QStringLiteral("%1 %2").arg(what, SystemErrorText::notAPlainFile(st.st_mode));
         return false;
     }
     *reason = ReadingLimit::refusal(what, qint64(st.st_size), largest, qint64(st.st_size));
