@@ -184,10 +184,15 @@ void PanelZoom::setPresentingPercent(int percent)
     if (percent == m_presenting)
         return;
     m_presenting = percent;
+    applyPresenting();
+    storePresenting();
+}
+
+void PanelZoom::applyPresenting()
+{
     for (Panel &p : m_panels)
         apply(p);
     applyStrip();
-    storePresenting();
 }
 
 void PanelZoom::presentLarger()
@@ -246,9 +251,7 @@ void PanelZoom::loadPresenting()
     if (percent == m_presenting)
         return;
     m_presenting = percent;
-    for (Panel &p : m_panels)
-        apply(p);
-    applyStrip();
+    applyPresenting();
 }
 
 void PanelZoom::storePresenting()

@@ -128,6 +128,8 @@ private:
     void store(const Panel &panel);
     void storePresenting();
     void applyStrip();
+    // Every panel and the strip at the presenting zoom.
+    void applyPresenting();
     void fontChosen(Panel &panel, Display &display);
 
     QList<Panel> m_panels;
