@@ -18,6 +18,7 @@
 
 #include <QDir>
 #include <QStandardPaths>
+#include <QTest>
 
 // The program's four windows, created in the program's order (the main window
 // first: the pop-ups copy its background) and destroyed with the fixture, so
@@ -60,6 +61,20 @@ public:
         FRMABOUT = nullptr;
         frmHelp = nullptr;
     }
+    // Shows the main window as after its first showing, with instant zooms,
+    // and makes it the active window, so keys typed go to it; false when the
+    // window system does not show or activate it.
+    [[nodiscard]] bool showForKeys()
+    {
+        main->br->setInterval(0);
+        main->FShownOnce = true;
+        main->show();
+        if (!QTest::qWaitForWindowExposed(main))
+            return false;
+        main->activateWindow();
+        return QTest::qWaitFor([this] { return main->isActiveWindow(); });
+    }
+
     ProgramWindowsOf(const ProgramWindowsOf &) = delete;
     ProgramWindowsOf &operator=(const ProgramWindowsOf &) = delete;
 

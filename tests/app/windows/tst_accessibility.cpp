@@ -84,12 +84,7 @@ void TestAccessibility::init()
     m_windows = new ProgramWindows;
     m_fixture = new LessonFixture;
     f = m_windows->main;
-    f->br->setInterval(0);
-    f->FShownOnce = true;
-    f->show();
-    QVERIFY(QTest::qWaitForWindowExposed(f));
-    f->activateWindow();
-    QTRY_VERIFY(f->isActiveWindow());
+    QVERIFY(m_windows->showForKeys());
     new NoticeSpy(f->findChild<StepAnnouncer *>());
 }
 

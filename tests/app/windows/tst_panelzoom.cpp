@@ -66,12 +66,7 @@ void TestPanelZoom::newWindows()
     delete m_windows;
     m_windows = new ProgramWindows;
     f = m_windows->main;
-    f->br->setInterval(0);
-    f->FShownOnce = true;
-    f->show();
-    QVERIFY(QTest::qWaitForWindowExposed(f));
-    f->activateWindow();
-    QTRY_VERIFY(f->isActiveWindow());
+    QVERIFY(m_windows->showForKeys());
 }
 
 void TestPanelZoom::cleanup()
