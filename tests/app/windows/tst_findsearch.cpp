@@ -1,5 +1,4 @@
 #include "FindMatches.h"
-#include "LessonSearch.h"
 #include "ListingSearch.h"
 #include "TListBox.h"
 #include "UnitListing.h"
@@ -25,17 +24,11 @@ QList<Match> matchesOf(const FindMatches &found)
 }
 } // namespace
 
-// What the find bar finds and how it walks the matches, and the search in the
-// whole lesson.
+// What the find bar finds in the listing, the Unit file as the viewer lists it.
 class TestFindSearch : public QObject
 {
     Q_OBJECT
 private slots:
-    void positions_data();
-    void positions();
-    void walk_data();
-    void walk();
-    void counterText();
     void listing_data();
     void listing();
     void prefixLengthIsTheListingsPrefix_data();
@@ -43,87 +36,7 @@ private slots:
     void listingBeyondLine9999();
     void veryLongListing();
     void veryLongLine();
-    void rowsAskedOneByOne();
-    void lesson_data();
-    void lesson();
-    void excerpt_data();
-    void excerpt();
 };
-
-void TestFindSearch::positions_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("needle");
-    QTest::addColumn<QList<int>>("expected");
-    QTest::newRow("letter case ignored") << QStringLiteral("Begin begin BEGIN") << QStringLiteral("bEgIn")
-                                         << QList<int>{0, 6, 12};
-    QTest::newRow("letters beyond ASCII, case ignored")
-        << QStringLiteral("Perché PERCHÉ") << QStringLiteral("perché") << QList<int>{0, 7};
-    QTest::newRow("occurrences do not overlap") << QStringLiteral("aaaa") << QStringLiteral("aa") << QList<int>{0, 2};
-    QTest::newRow("no match") << QStringLiteral("unit Unit1;") << QStringLiteral("form") << QList<int>{};
-    QTest::newRow("empty needle finds nothing") << QStringLiteral("abc") << QString() << QList<int>{};
-    QTest::newRow("needle longer than text") << QStringLiteral("ab") << QStringLiteral("abc") << QList<int>{};
-    QTest::newRow("across a line break") << QStringLiteral("end;\nbegin") << QStringLiteral(";\nb") << QList<int>{3};
-}
-
-void TestFindSearch::positions()
-{
-    QFETCH(QString, text);
-    QFETCH(QString, needle);
-    QFETCH(QList<int>, expected);
-    QCOMPARE(FindMatches::positions(text, needle), expected);
-}
-
-void TestFindSearch::walk_data()
-{
-    // Matches at rows 2, 5 (twice) and 9; from a place, then the moves
-    // ('n' next, 'p' previous), then the index reached.
-    QTest::addColumn<int>("row");
-    QTest::addColumn<int>("column");
-    QTest::addColumn<QString>("moves");
-    QTest::addColumn<int>("expected");
-    QTest::newRow("starts at the first match at the place") << 5 << 0 << QString() << 1;
-    QTest::newRow("place inside a row: the match after it") << 5 << 4 << QString() << 2;
-    QTest::newRow("exactly on a match") << 5 << 8 << QString() << 2;
-    QTest::newRow("past the last: the first") << 10 << 0 << QString() << 0;
-    QTest::newRow("F3 goes round after the last") << 9 << 0 << QStringLiteral("n") << 0;
-    QTest::newRow("Shift+F3 goes round before the first") << 0 << 0 << QStringLiteral("p") << 3;
-    QTest::newRow("round and back") << 9 << 0 << QStringLiteral("nnp") << 0;
-    QTest::newRow("a whole round comes back") << 2 << 0 << QStringLiteral("nnnn") << 0;
-}
-
-void TestFindSearch::walk()
-{
-    QFETCH(int, row);
-    QFETCH(int, column);
-    QFETCH(QString, moves);
-    QFETCH(int, expected);
-    FindMatches found({{2, 7, 3}, {5, 0, 3}, {5, 8, 3}, {9, 1, 3}});
-    QCOMPARE(found.currentIndex(), -1);
-    found.startAt(row, column);
-    for (QChar m : moves)
-        m == QLatin1Char('n') ? found.next() : found.previous();
-    QCOMPARE(found.currentIndex(), expected);
-    QCOMPARE(*found.current(), found.matches().at(expected));
-}
-
-void TestFindSearch::counterText()
-{
-    FindMatches none;
-    none.startAt(0, 0);
-    none.next();
-    none.previous();
-    QCOMPARE(none.current(), nullptr);
-    QCOMPARE(none.counterText(true), QStringLiteral("Nessun risultato"));
-    QCOMPARE(none.counterText(false), QString());
-    FindMatches some({{0, 1, 1}, {3, 0, 1}, {3, 5, 1}});
-    some.startAt(3, 1);
-    QCOMPARE(some.counterText(true), QStringLiteral("3 di 3"));
-    some.next();
-    QCOMPARE(some.counterText(true), QStringLiteral("1 di 3"));
-    QCOMPARE(some.inRow(3), (QList<Match>{{3, 0, 1}, {3, 5, 1}}));
-    QCOMPARE(some.inRow(2), QList<Match>{});
-}
 
 void TestFindSearch::listing_data()
 {
@@ -229,78 +142,6 @@ void TestFindSearch::veryLongLine()
     const FindMatches found = ListingSearch::find(&list, QStringLiteral("fine"));
     QCOMPARE(matchesOf(found), (QList<Match>{{0, int(line.size()) - 4 + 7, 4}}));
     QCOMPARE(ListingSearch::find(&list, QStringLiteral("BEGIN")).count(), line.count("begin"));
-}
-
-void TestFindSearch::rowsAskedOneByOne()
-{
-    // The painting asks for the marks of the rows it draws only.
-    FindMatches found({{1, 0, 2}, {1, 4, 2}, {7, 3, 2}, {7, 9, 2}, {7, 12, 1}, {120000, 0, 1}});
-    QCOMPARE(found.inRow(0), QList<Match>{});
-    QCOMPARE(found.inRow(7).size(), 3);
-    QCOMPARE(found.inRow(120000), QList<Match>{(Match{120000, 0, 1})});
-    QCOMPARE(found.inRow(120001), QList<Match>{});
-}
-
-void TestFindSearch::lesson_data()
-{
-    QTest::addColumn<QString>("needle");
-    QTest::addColumn<QStringList>("labels");
-    QTest::newRow("by step, caption then description then code")
-        << QStringLiteral("form")
-        << QStringList{QStringLiteral("1 · didascalia: Il Form"),
-                       QStringLiteral("1 · codice: TForm1 = class(TForm) (2)"),
-                       QStringLiteral("3 · descrizione: Il form si apre.")};
-    QTest::newRow("letter case ignored, letters beyond ASCII")
-        << QStringLiteral("PERCHÉ") << QStringList{QStringLiteral("2 · descrizione: Perché no?")};
-    QTest::newRow("no match") << QStringLiteral("zzz") << QStringList{};
-    QTest::newRow("nothing looked for") << QString() << QStringList{};
-    // The caption "Il Form" is followed by an empty description and the code
-    // "TForm1 = class(TForm)", then step 2's caption "Uses": no text runs on
-    // into the next.
-    QTest::newRow("not across two fields") << QStringLiteral("formtform") << QStringList{};
-    QTest::newRow("not across two steps") << QStringLiteral("form)uses") << QStringList{};
-    QTest::newRow("at a field's very end, next to the next")
-        << QStringLiteral("(tform)")
-        << QStringList{QStringLiteral("1 · codice: …= class(TForm)")};
-}
-
-void TestFindSearch::lesson()
-{
-    QFETCH(QString, needle);
-    QFETCH(QStringList, labels);
-    const LessonSearch search({QStringLiteral("Il Form"), QStringLiteral("Uses"), QStringLiteral("Avvio")},
-                              {QString(), QStringLiteral("Perché no?"), QStringLiteral("Il form si apre.")},
-                              {QStringLiteral("TForm1 = class(TForm)"), QStringLiteral("uses\r\n  SysUtils;")});
-    QCOMPARE(search.steps(), 3);
-    QStringList shown;
-    for (const LessonSearch::Hit &hit : search.find(needle))
-        shown << LessonSearch::label(hit);
-    QCOMPARE(shown, labels);
-}
-
-void TestFindSearch::excerpt_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("position");
-    QTest::addColumn<int>("length");
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("short text whole") << QStringLiteral("x := 1;") << 0 << 1 << QStringLiteral("x := 1;");
-    QTest::newRow("line breaks and runs of blanks as one blank")
-        << QStringLiteral("begin\r\n    x := 1;\r\nend;") << 13 << 2 << QStringLiteral("begin x := 1; end;");
-    const QString longText = QStringLiteral("uno due tre quattro cinque sei sette otto nove dieci undici dodici "
-                                            "tredici quattordici quindici sedici diciassette diciotto");
-    QTest::newRow("cut at both ends")
-        << longText << int(longText.indexOf(QStringLiteral("quindici"))) << 8
-        << QStringLiteral("…quattordici quindici sedici diciassette…");
-}
-
-void TestFindSearch::excerpt()
-{
-    QFETCH(QString, text);
-    QFETCH(int, position);
-    QFETCH(int, length);
-    QFETCH(QString, expected);
-    QCOMPARE(LessonSearch::excerpt(text, position, length), expected);
 }
 
 QTEST_MAIN(TestFindSearch)

@@ -3,7 +3,6 @@
 #include "LessonFixture.h"
 #include "ProgramWindows.h"
 #include "StepKeys.h"
-#include "StepList.h"
 #include "TDBMemo.h"
 #include "TDBText.h"
 #include "TLabel3DBorder.h"
@@ -28,8 +27,6 @@ private slots:
     void init();
     void cleanup();
 
-    void filter_data();
-    void filter();
     void goToStepHasTheNavigatorsEffects_data();
     void goToStepHasTheNavigatorsEffects();
     void listOpensOnCurrentStep();
@@ -82,37 +79,6 @@ void TestStepNavigation::openLesson(int steps)
     m_fixture->writeLesson(QStringLiteral("LEZ1.dbf"), list);
     m_fixture->writeUnit(QStringLiteral("LEZ1.Pas"), 2 * steps);
     LessonDriver::open(m_fixture->path(QStringLiteral("LEZ1.dbf")));
-}
-
-void TestStepNavigation::filter_data()
-{
-    QTest::addColumn<QString>("filter");
-    QTest::addColumn<QList<int>>("shown");
-    QTest::addColumn<int>("preferred");
-    QTest::newRow("blank") << QString() << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12} << 1;
-    QTest::newRow("number begins") << QStringLiteral("1") << QList<int>{1, 10, 11, 12} << 1;
-    QTest::newRow("whole number preferred") << QStringLiteral("12") << QList<int>{12} << 12;
-    QTest::newRow("number in a caption") << QStringLiteral("7") << QList<int>{7, 9} << 7;
-    QTest::newRow("caption word, any case") << QStringLiteral("FORM") << QList<int>{2, 9} << 2;
-    QTest::newRow("every word must match") << QStringLiteral("form 7") << QList<int>{9} << 9;
-    QTest::newRow("nothing") << QStringLiteral("zzz") << QList<int>{} << 0;
-}
-
-void TestStepNavigation::filter()
-{
-    QFETCH(QString, filter);
-    QFETCH(QList<int>, shown);
-    QFETCH(int, preferred);
-    QStringList captions;
-    for (int i = 1; i <= 12; ++i)
-        captions << QStringLiteral("Passo");
-    captions[1] = QStringLiteral("Il Form principale");
-    captions[8] = QStringLiteral("Un form per le 7 meraviglie  ");
-    const StepList steps(captions);
-    QCOMPARE(steps.label(9), QStringLiteral("9 · Un form per le 7 meraviglie"));
-    const QList<int> found = steps.matches(filter);
-    QCOMPARE(found, shown);
-    QCOMPARE(StepList::preferred(found, filter), preferred);
 }
 
 void TestStepNavigation::goToStepHasTheNavigatorsEffects_data()

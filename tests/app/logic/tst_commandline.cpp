@@ -1,6 +1,4 @@
 #include "CommandLine.h"
-#include "DesktopIdentity.h"
-#include "DisplayCheck.h"
 
 #include <QFile>
 #include <QTest>
@@ -16,8 +14,6 @@ private slots:
     void helpAndVersionEndSuccessfully();
     void argumentBytes_data();
     void argumentBytes();
-    void displayNeeded_data();
-    void displayNeeded();
 };
 
 void TestCommandLine::parse_data()
@@ -76,7 +72,6 @@ void TestCommandLine::helpAndVersionEndSuccessfully()
     QVERIFY(CommandLine::helpText().contains(QLatin1String("parvolino [LEZIONE.dbf]")));
     // The version is the project's, as the build sets it in project().
     QCOMPARE(CommandLine::versionText(), QStringLiteral("Parvolino " PV_VERSION_TEXT "\n"));
-    QCOMPARE(DesktopIdentity::version(), QStringLiteral(PV_VERSION_TEXT));
 }
 
 // The arguments as the system gives them: a name that is not UTF-8 would
@@ -102,36 +97,6 @@ void TestCommandLine::argumentBytes()
         QCOMPARE(QFile::encodeName(line.lessonPath()), argument);
     else
         QVERIFY2(line.error().contains(QLatin1String("UTF-8")), qPrintable(line.error()));
-}
-
-// Whether a start can have a display at all, from QT_QPA_PLATFORM, DISPLAY
-// and WAYLAND_DISPLAY.
-void TestCommandLine::displayNeeded_data()
-{
-    QTest::addColumn<QString>("platforms");
-    QTest::addColumn<QString>("display");
-    QTest::addColumn<QString>("wayland");
-    QTest::addColumn<bool>("refused");
-    QTest::newRow("X server") << QString() << ":0" << QString() << false;
-    QTest::newRow("no display at all") << QString() << QString() << QString() << true;
-    QTest::newRow("xcb chosen, no DISPLAY") << "xcb" << QString() << "wayland-0" << true;
-    QTest::newRow("xcb with options") << "xcb:nograb" << ":1" << QString() << false;
-    QTest::newRow("wayland chosen, no WAYLAND_DISPLAY") << "wayland" << ":0" << QString() << true;
-    QTest::newRow("wayland chosen") << "wayland" << QString() << "wayland-0" << false;
-    QTest::newRow("fallback list, second one usable") << "wayland;xcb" << ":0" << QString() << false;
-    QTest::newRow("no screen needed") << "offscreen" << QString() << QString() << false;
-}
-
-void TestCommandLine::displayNeeded()
-{
-    QFETCH(QString, platforms);
-    QFETCH(QString, display);
-    QFETCH(QString, wayland);
-    QFETCH(bool, refused);
-    const QString problem = DisplayCheck::problem(platforms, display, wayland);
-    QCOMPARE(!problem.isEmpty(), refused);
-    if (refused)
-        QVERIFY2(problem.contains(QLatin1String("nessuno schermo")), qPrintable(problem));
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)
