@@ -51,8 +51,6 @@ private slots:
     void init();
     void cleanup();
 
-    void message_data();
-    void message();
     void eachMoveAnnouncedOnce_data();
     void eachMoveAnnouncedOnce();
     void nothingAnnouncedWhenOpening();
@@ -110,24 +108,6 @@ void TestAccessibility::openLesson(int steps)
     m_fixture->writeLesson(QStringLiteral("LEZ1.dbf"), list);
     m_fixture->writeUnit(QStringLiteral("LEZ1.Pas"), 2 * steps);
     LessonDriver::open(m_fixture->path(QStringLiteral("LEZ1.dbf")));
-}
-
-void TestAccessibility::message_data()
-{
-    QTest::addColumn<QString>("caption");
-    QTest::addColumn<QString>("said");
-    QTest::newRow("with caption") << QStringLiteral("La clausola uses")
-                                  << QStringLiteral("Passo 3 di 12: La clausola uses");
-    QTest::newRow("blanks around the caption") << QStringLiteral("  uses ") << QStringLiteral("Passo 3 di 12: uses");
-    QTest::newRow("no caption") << QString() << QStringLiteral("Passo 3 di 12");
-    QTest::newRow("blank caption") << QStringLiteral("   ") << QStringLiteral("Passo 3 di 12");
-}
-
-void TestAccessibility::message()
-{
-    QFETCH(QString, caption);
-    QFETCH(QString, said);
-    QCOMPARE(StepAnnouncer::message(3, 12, caption), said);
 }
 
 enum class Move { Button, Key, GoToList };

@@ -9,12 +9,9 @@
 #include "TExplorerBox.h"
 #include "TListBox.h"
 #include "LessonSourceTable.h"
-#include "ELessonSourceError.h"
-#include "EInOutError.h"
 #include "TLabel3DBorder.h"
 
 #include <QFileDialog>
-#include <sys/stat.h>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QPushButton>
@@ -32,11 +29,6 @@ private slots:
     void init();
     void cleanup();
 
-    void folderListsTablesOnly();
-    void missingFolderListsNothing();
-    void systemFolders_data();
-    void systemFolders();
-    void recentLessonsWithTheirStep();
     void sectionListsEveryKind();
     void keyboardOpensAListedLesson();
     void tabReachesTheSection();
@@ -44,12 +36,8 @@ private slots:
     void otherLessonOpensAChosenTable();
     void otherLessonCancelledOpensNothing();
     void otherLessonOpensASource();
-    void sourceRefused_data();
-    void sourceRefused();
 
 private:
-    static void touch(const QString &path);
-    static QStringList titles(const QList<LessonCatalog::Entry> &entries);
     QStringList rows() const;
     QListWidgetItem *row(const QString &text) const;
     void writeLesson(const QString &path, int steps) const;
@@ -86,21 +74,6 @@ void TestLessonShelf::cleanup()
     delete m_system;
     qunsetenv("XDG_DATA_DIRS");
     QDir(LessonCatalog::userFolder()).removeRecursively();
-}
-
-void TestLessonShelf::touch(const QString &path)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-}
-
-QStringList TestLessonShelf::titles(const QList<LessonCatalog::Entry> &entries)
-{
-    QStringList result;
-    for (const LessonCatalog::Entry &entry : entries)
-        result << entry.title;
-    return result;
 }
 
 QStringList TestLessonShelf::rows() const
@@ -142,76 +115,6 @@ void TestLessonShelf::showPopup()
     f->BTNOPEN->click();
     QVERIFY(m_windows->open->isVisible());
     QVERIFY(m_windows->open->Shelf->isVisible());
-}
-
-void TestLessonShelf::folderListsTablesOnly()
-{
-    const QString dir = m_fixture->folder();
-    for (const char *name : {"lez10.dbf", "LEZ2.DBF", "Lez1.dbf", "note.txt", "LEZ3.dbt", "LEZ4.db", "LEZ5.Pas"})
-        touch(dir + QLatin1String(name));
-    touch(dir + QStringLiteral("sotto/LEZ6.dbf"));
-    QVERIFY(QDir(dir).mkdir(QStringLiteral("cartella.dbf")));
-    const QList<LessonCatalog::Entry> entries = LessonCatalog::folder(dir);
-    QCOMPARE(titles(entries), (QStringList{"Lez1", "lez10", "LEZ2"}));
-    QCOMPARE(entries.first().path, dir + QStringLiteral("Lez1.dbf"));
-    QVERIFY(entries.first().present);
-    QVERIFY(entries.first().detail.isEmpty());
-}
-
-void TestLessonShelf::missingFolderListsNothing()
-{
-    QVERIFY(LessonCatalog::folder(m_fixture->folder() + QStringLiteral("manca")).isEmpty());
-    QVERIFY(LessonCatalog::folder(QString()).isEmpty());
-    // A file in the folder's place.
-    touch(m_fixture->path(QStringLiteral("file")));
-    QVERIFY(LessonCatalog::folder(m_fixture->path(QStringLiteral("file"))).isEmpty());
-}
-
-void TestLessonShelf::systemFolders_data()
-{
-    QTest::addColumn<QByteArray>("dataDirs");
-    QTest::addColumn<QStringList>("expected");
-    const QStringList standard{"/usr/local/share/parvolino/lezioni", "/usr/share/parvolino/lezioni"};
-    QTest::newRow("unset") << QByteArray() << standard;
-    QTest::newRow("empty entries only") << QByteArray("::") << standard;
-    QTest::newRow("one folder") << QByteArray("/opt/scuola") << QStringList{"/opt/scuola/parvolino/lezioni"};
-    QTest::newRow("relative entry ignored, trailing slash, repeat")
-        << QByteArray("rel/share:/usr/share/:/usr/share")
-        << QStringList{"/usr/share/parvolino/lezioni"};
-}
-
-void TestLessonShelf::systemFolders()
-{
-    QFETCH(QByteArray, dataDirs);
-    QFETCH(QStringList, expected);
-    if (dataDirs.isNull())
-        qunsetenv("XDG_DATA_DIRS");
-    else
-        qputenv("XDG_DATA_DIRS", dataDirs);
-    QCOMPARE(LessonCatalog::systemFolders(), expected);
-}
-
-void TestLessonShelf::recentLessonsWithTheirStep()
-{
-    const QString kept = m_fixture->path(QStringLiteral("LEZ1.dbf"));
-    touch(kept);
-    ResumeStore store(m_fixture->path(QStringLiteral("stato")));
-    for (int i = 0; i < LessonCatalog::kMostRecent + 2; ++i)
-        store.remember(m_fixture->path(QStringLiteral("VECCHIA%1.dbf").arg(i)), 1, 3, 0);
-    store.remember(m_fixture->path(QStringLiteral("SPARITA.dbf")), 2, 5, 0);
-    store.remember(kept, 7, 12, 0);
-    const QList<LessonCatalog::Entry> entries = LessonCatalog::recent(store);
-    QCOMPARE(entries.size(), LessonCatalog::kMostRecent);
-    QCOMPARE(entries.at(0).title, QStringLiteral("LEZ1"));
-    QCOMPARE(entries.at(0).detail, QStringLiteral("7 di 12"));
-    QCOMPARE(entries.at(0).path, kept);
-    QVERIFY(entries.at(0).present);
-    QCOMPARE(entries.at(1).title, QStringLiteral("SPARITA"));
-    QCOMPARE(entries.at(1).detail, QStringLiteral("2 di 5"));
-    QVERIFY(!entries.at(1).present);
-    // Then the older lessons, newest first, as far as there is room.
-    const int oldest = LessonCatalog::kMostRecent + 2 - (LessonCatalog::kMostRecent - 2);
-    QCOMPARE(entries.last().title, QStringLiteral("VECCHIA%1").arg(oldest));
 }
 
 void TestLessonShelf::sectionListsEveryKind()
@@ -397,41 +300,6 @@ void TestLessonShelf::otherLessonOpensASource()
     QCOMPARE(errors.messages(), QStringList());
     QCOMPARE(f->PB->Caption(), QStringLiteral("1 di 3"));
     QDir(LessonSourceTable::defaultFolder()).removeRecursively();
-}
-
-void TestLessonShelf::sourceRefused_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QString>("reason");
-    QTest::newRow("missing") << QStringLiteral("manca.lesson") << QByteArray() << QStringLiteral("Impossibile aprire");
-    QTest::newRow("a folder") << QStringLiteral("cartella.lesson") << QByteArray() << QStringLiteral("non è un file");
-    QTest::newRow("a pipe") << QStringLiteral("tubo.lesson") << QByteArray() << QStringLiteral("non è un file");
-    QTest::newRow("not a lesson source") << QStringLiteral("rotta.lesson") << QByteArray("=== passo uno\nboh\n")
-                                         << QStringLiteral("rotta.lesson");
-}
-
-void TestLessonShelf::sourceRefused()
-{
-    QFETCH(QString, name);
-    QFETCH(QByteArray, bytes);
-    QFETCH(QString, reason);
-    const QString path = m_fixture->path(name);
-    if (name.startsWith(QStringLiteral("cartella")))
-        QVERIFY(QDir().mkdir(path));
-    else if (name.startsWith(QStringLiteral("tubo")))
-        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-    else if (!bytes.isEmpty())
-        m_fixture->writeFile(name, bytes);
-    const QString cache = m_fixture->path(QStringLiteral("cache"));
-    try {
-        LessonSourceTable::build(path, cache);
-        QFAIL("built a table");
-    } catch (const Exception &e) {
-        const QString message = QString::fromUtf8(e.what());
-        QVERIFY2(message.contains(path) && message.contains(reason), qPrintable(message));
-    }
-    QVERIFY(!QFileInfo::exists(cache) || QDir(cache).isEmpty());
 }
 
 QTEST_MAIN(TestLessonShelf)

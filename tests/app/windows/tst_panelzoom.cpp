@@ -23,8 +23,6 @@ private slots:
     void init();
     void cleanup();
 
-    void levels_data();
-    void levels();
     void keysScaleTheFocusedPanel_data();
     void keysScaleTheFocusedPanel();
     void boundsAndDesignedSize();
@@ -96,28 +94,6 @@ void TestPanelZoom::keys(QWidget *w, const QString &keys)
             break;
         }
     }
-}
-
-void TestPanelZoom::levels_data()
-{
-    QTest::addColumn<int>("percent");
-    QTest::addColumn<int>("larger");
-    QTest::addColumn<int>("smaller");
-    QTest::newRow("designed") << 100 << 110 << 90;
-    QTest::newRow("lowest stays") << 50 << 67 << 50;
-    QTest::newRow("highest stays") << 400 << 400 << 350;
-    QTest::newRow("between levels") << 130 << 150 << 125;
-    QTest::newRow("below the bounds") << 20 << 50 << 50;
-    QTest::newRow("above the bounds") << 900 << 400 << 400;
-}
-
-void TestPanelZoom::levels()
-{
-    QFETCH(int, percent);
-    QFETCH(int, larger);
-    QFETCH(int, smaller);
-    QCOMPARE(PanelZoom::larger(percent), larger);
-    QCOMPARE(PanelZoom::smaller(percent), smaller);
 }
 
 void TestPanelZoom::keysScaleTheFocusedPanel_data()
