@@ -39,7 +39,9 @@ QString LessonDrop::lessonIn(const QMimeData *data)
         if (!url.isLocalFile())
             continue;
         const QString path = url.toLocalFile();
-        if (path.endsWith(QLatin1String(".dbf"), Qt::CaseInsensitive) || startsAsTable(path))
+        // A lesson source is previewed as the command line previews it.
+        if (path.endsWith(QLatin1String(".dbf"), Qt::CaseInsensitive)
+            || path.endsWith(QLatin1String(".lesson"), Qt::CaseInsensitive) || startsAsTable(path))
             return path;
     }
     return QString();

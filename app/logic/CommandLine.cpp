@@ -99,6 +99,9 @@ QString CommandLine::helpText()
         "                accanto) dopo la presentazione; se Parvolino \u00e8 gi\u00e0 aperto\n"
         "                sullo stesso schermo, la lezione passa a quello, che torna in primo piano\n"
         "                (senza lezione, quello torna soltanto in primo piano)\n"
+        "  LEZIONE.lesson apre il sorgente di una lezione, costruito nella cartella della\n"
+        "                cache dell'utente, e lo ricostruisce a ogni modifica del sorgente o\n"
+        "                della sua Unit (anteprima dal vivo)\n"
         "  -h, --help    mostra questo aiuto ed esce\n"
         "  -v, --version mostra la versione ed esce\n");
 }

@@ -1,6 +1,8 @@
 #include "LessonOpener.h"
 
 #include "LessonSession.h"
+#include "LessonSourceTable.h"
+#include "LessonSourceWatch.h"
 #include "LessonWindow.h"
 #include "TLabel3DBorder.h"
 #include "TMemo.h"
@@ -68,12 +70,26 @@ void LessonOpener::open(LessonWindow &window, const QString &folder, const QStri
 
 void LessonOpener::openPath(LessonWindow &window, const QString &path)
 {
+    // A lesson source is built into the user's cache folder and previewed:
+    // a change to it or to its Unit file is built and shown again.
+    if (LessonSourceTable::isSource(path)) {
+        const QString table = LessonSourceWatch::build(path);
+        const QFileInfo info(table);
+        open(window, info.absolutePath(), info.absoluteFilePath());
+        LessonSourceWatch::of(window)->watch(path, table);
+        return;
+    }
     const QFileInfo info(path);
     open(window, info.absolutePath(), info.absoluteFilePath());
 }
 
 void LessonOpener::check(const QString &path)
 {
+    // A source is checked by building it, which names its first fault.
+    if (LessonSourceTable::isSource(path)) {
+        check(LessonSourceTable::build(path));
+        return;
+    }
     const QFileInfo info(path);
     TTable table;
     requireLesson(&table);

@@ -15,7 +15,8 @@ public:
     // fileName: the table's path (in folder, or absolute); its Unit file is
     // the same name with the extension "Pas", found whatever the letter case.
     static void open(LessonWindow &window, const QString &folder, const QString &fileName);
-    // A table anywhere on the disk.
+    // A table anywhere on the disk, or a lesson source ("NAME.lesson"),
+    // built into the user's cache folder, shown and watched for changes.
     static void openPath(LessonWindow &window, const QString &path);
     // The same in the program's main window.
     static void open(const QString &folder, const QString &fileName);
@@ -23,7 +24,8 @@ public:
     // Throws EDatabaseError, naming the file and the fault, when path is not
     // a lesson table that can be read (missing, not a file, too large,
     // unreadable, not dBASE, without steps or without the fields the steps
-    // are walked by).
+    // are walked by); for a source, ELessonSourceError (or EInOutError) when
+    // it cannot be built.
     static void check(const QString &path);
     // Makes table refuse, when it reads, a table that is not a lesson.
     static void requireLesson(TTable *table);

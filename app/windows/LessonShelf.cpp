@@ -4,7 +4,6 @@
 #include "Fonts.h"
 #include "LessonCatalog.h"
 #include "LessonOpener.h"
-#include "LessonSourceTable.h"
 #include "ResumeStore.h"
 #include "TApplication.h"
 #include "TImage.h"
@@ -162,7 +161,7 @@ void LessonShelf::chooseOther()
         return;
     const QString path = dialog.selectedFiles().constFirst();
     m_lastFolder = QFileInfo(path).absolutePath();
-    LessonOpener::openPath(LessonSourceTable::isSource(path) ? LessonSourceTable::build(path) : path);
+    LessonOpener::openPath(path);
 }
 
 void LessonShelf::showEvent(QShowEvent *event)

@@ -48,6 +48,7 @@
 #include "TTable.h"
 #include "TToolbarButton97.h"
 #include "TickCount.h"
+#include "StepDrift.h"
 #include "UnitFileLines.h"
 #include "UnitListing.h"
 #include "Velto_Panel.h"
@@ -130,6 +131,15 @@ TForm1::TForm1(QWidget *parent)
     Form1 = this;
     setMain(this);
     m_session = new LessonSession(this);
+    // The listing's lines without their number prefix ("{   7} ").
+    m_drift = std::make_shared<StepDrift>(0, [this](int i) {
+        QString line = UNIT_->Item(i);
+        const qsizetype end = line.indexOf(QLatin1String("} "));
+        line.remove(0, end < 0 ? line.size() : end + 2);
+        if (i == 0 && line.startsWith(QChar(0xFEFF)))
+            line.remove(0, 1);
+        return line;
+    });
     setObjectName(QStringLiteral("Form1"));
     setCaption(QStringLiteral("Main"));
     setShowInTaskBar(true);
@@ -718,16 +728,20 @@ void TForm1::LoadUnitFile(const QString &FileName)
     // A Unit file that cannot be read is reported here, once for the lesson:
     // until the next load the steps select only the lines the listing has.
     FUnitListingIncomplete = true;
+    FUnitLineFeedsOnly = false;
+    m_drift->reset(0);
     // A Unit file that is not UTF-8 is in the lesson table's code page.
     UnitListing::load(UNIT_, FileName, Table1->codePage());
     FUnitListingIncomplete = false;
+    m_drift->reset(UNIT_->Count());
     // Lines ended by LF alone are one listed line, as every reader of lessons
     // counts them; the author is told why the steps select nothing, until
     // the file is read again with CR LF line ends.
     static const QString lineFeedsOnly = QStringLiteral(
         "File Unit mostrato come una riga sola: le sue righe finiscono con il solo LF, non con CR LF "
         "(convertirlo con \"parvolino-lesson crlf\")");
-    if (UnitFileLines::hasLineFeedEndsOnly(FileName))
+    FUnitLineFeedsOnly = UnitFileLines::hasLineFeedEndsOnly(FileName);
+    if (FUnitLineFeedsOnly)
         SJ->showMessage(lineFeedsOnly);
     else if (SJ->message() == lineFeedsOnly)
         SJ->clearMessage();
@@ -778,10 +792,35 @@ void TForm1::HighlightUnitLines()
     for (int i = 0, n = UNIT_->Count(); i < n && UNIT_->SelCount() > 0; ++i)
         if (UNIT_->Selected(i))
             UNIT_->setSelected(i, false);
-    const int first = Table1->FieldByName(QStringLiteral("NUMERORIGA")).AsInteger();
-    const int count = Table1->FieldByName(QStringLiteral("LUNGHEZZA")).AsInteger();
-    if (first <= -1)
+    int first = Table1->FieldByName(QStringLiteral("NUMERORIGA")).AsInteger();
+    int count = Table1->FieldByName(QStringLiteral("LUNGHEZZA")).AsInteger();
+    if (first <= -1) {
+        clearDriftMessage();
         return;
+    }
+    // A Unit file changed since the lesson was written: the step's code is
+    // selected where it stands now, and the status bar says so. Not for a
+    // listing known to be incomplete or listed as one line, whose fault has
+    // been reported already.
+    if (!FUnitListingIncomplete && !FUnitLineFeedsOnly) {
+        if (m_drift->lineCount() != UNIT_->Count())
+            m_drift->reset(UNIT_->Count());
+        const StepDrift::Lines lines =
+            m_drift->place(Table1->FieldByName(QStringLiteral("CODICE")).AsString(), first, count);
+        if (lines.state == StepDrift::Moved) {
+            first = int(lines.first);
+            count = int(lines.count);
+        }
+        const QString message = StepDrift::message(Table1->RecNo(), lines);
+        if (message.isEmpty()) {
+            clearDriftMessage();
+        } else if (message != m_driftMessage || SJ->message() != message) {
+            m_driftMessage = message;
+            SJ->showMessage(message);
+        }
+    } else {
+        clearDriftMessage();
+    }
     // The end is counted in 64 bits: first + count can pass the int range, and
     // selecting past the listing's end stops with its index error anyway;
     // unless the Unit file's fault has been reported already.
@@ -799,6 +838,13 @@ void TForm1::HighlightUnitLines()
             UNIT_->ensureVisible(first);
         }
     }
+}
+
+void TForm1::clearDriftMessage()
+{
+    if (!m_driftMessage.isEmpty() && SJ->message() == m_driftMessage)
+        SJ->clearMessage();
+    m_driftMessage.clear();
 }
 
 void TForm1::DBMemo1Change(QObject *)

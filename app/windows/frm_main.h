@@ -6,10 +6,13 @@
 
 #include <QImage>
 
+#include <memory>
+
 class LessonNotes;
 class LessonResume;
 class LessonSession;
 class StepAnnouncer;
+class StepDrift;
 class QAction;
 class TDBMemo;
 class TDBText;
@@ -161,8 +164,16 @@ private:
     LessonNotes *m_notes = nullptr;
     StepAnnouncer *m_announcer = nullptr;
     LessonResume *m_resume = nullptr;
+    // Where each step's code stands now in the listing, when its recorded
+    // lines no longer hold it.
+    std::shared_ptr<StepDrift> m_drift;
+    // The status bar's last word on a step's code that is not at its lines.
+    QString m_driftMessage;
+    // The Unit file's lines end with LF alone (listed as one line).
+    bool FUnitLineFeedsOnly = false;
 
     void HighlightUnitLines();
+    void clearDriftMessage();
     // The exit command's work once it may go ahead.
     void Leave();
     void SaveNotes(const QString &fileName);

@@ -26,6 +26,8 @@ void TestCommandLine::parse_data()
     QTest::newRow("nothing") << QStringList() << int(CommandLine::Run) << QString() << QString();
     QTest::newRow("a lesson") << QStringList{"/tmp/altrove/LEZ1.dbf"} << int(CommandLine::Run)
                               << "/tmp/altrove/LEZ1.dbf" << QString();
+    QTest::newRow("a lesson source") << QStringList{"/tmp/altrove/LEZ1.lesson"} << int(CommandLine::Run)
+                                     << "/tmp/altrove/LEZ1.lesson" << QString();
     QTest::newRow("relative lesson") << QStringList{"lez2.DBF"} << int(CommandLine::Run) << "lez2.DBF"
                                      << QString();
     QTest::newRow("help") << QStringList{"--help"} << int(CommandLine::ShowHelp) << QString() << QString();
@@ -70,6 +72,7 @@ void TestCommandLine::helpAndVersionEndSuccessfully()
     QCOMPARE(CommandLine::parse(QStringList{"--help"}).finish(), 0);
     QCOMPARE(CommandLine::parse(QStringList{"--version"}).finish(), 0);
     QVERIFY(CommandLine::helpText().contains(QLatin1String("parvolino [LEZIONE.dbf]")));
+    QVERIFY(CommandLine::helpText().contains(QLatin1String("LEZIONE.lesson apre il sorgente")));
     // The version is the project's, as the build sets it in project().
     QCOMPARE(CommandLine::versionText(), QStringLiteral("Parvolino " PV_VERSION_TEXT "\n"));
 }

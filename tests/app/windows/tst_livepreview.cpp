@@ -87,10 +87,14 @@ void TestLivePreview::cleanup()
 
 QList<LessonStep> TestLivePreview::threeSteps()
 {
-    return {LessonFixture::step(QStringLiteral("uno"), QStringLiteral("0"), QStringLiteral("1")),
+    // Each step's lines hold its code, so that no word on a moved step's code
+    // stands in the status bar.
+    return {LessonFixture::step(QStringLiteral("uno"), QStringLiteral("0"), QStringLiteral("1"),
+                                QStringLiteral("riga 0")),
             LessonFixture::step(QStringLiteral("due"), QStringLiteral("1"), QStringLiteral("2"),
-                                QStringLiteral("y := 2;")),
-            LessonFixture::step(QStringLiteral("tre"), QStringLiteral("3"), QStringLiteral("1"))};
+                                QStringLiteral("riga 1\r\nriga 2")),
+            LessonFixture::step(QStringLiteral("tre"), QStringLiteral("3"), QStringLiteral("1"),
+                                QStringLiteral("riga 3"))};
 }
 
 TestLivePreview::Files TestLivePreview::built(const QList<LessonStep> &steps)
