@@ -147,7 +147,9 @@ void helpPopup(const QByteArray &rtf)
             all.start();
             double longest = 0;
             int lastMaximum = -1, steady = 0;
-            while (all.elapsed() < 10000 && steady < 20) {
+            // Until the box has laid its text out to the end and the scroll
+            // range has stood still for 20 turns.
+            while (all.elapsed() < 10000 && (steady < 20 || !frmHelp->re->isWhole())) {
                 QElapsedTimer one;
                 one.start();
                 QCoreApplication::processEvents(QEventLoop::AllEvents);
@@ -157,7 +159,8 @@ void helpPopup(const QByteArray &rtf)
                 QTest::qSleep(5);
             }
             std::printf("help pop-up, the rest laid out in %.0f ms, the longest pause of the event loop %.1f ms"
-                        " (scroll range %d)\n", all.elapsed() - 20 * 5.0, longest, bar->maximum());
+                        " (goal: under 50 ms; scroll range %d%s)\n", all.elapsed() - 20 * 5.0, longest, bar->maximum(),
+                        frmHelp->re->isWhole() ? "" : ", NOT laid out whole after 10 s");
         }
         frmHelp->hide();
     }

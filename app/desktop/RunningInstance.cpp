@@ -3,13 +3,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QSocketNotifier>
 #include <QTimer>
 
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <memory>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -79,6 +79,18 @@ struct Descriptor
     }
 };
 
+// The address of the socket at path; false when the path is too long for one.
+bool socketAddress(const QString &path, sockaddr_un &address)
+{
+    address = sockaddr_un {};
+    address.sun_family = AF_UNIX;
+    const QByteArray native = QFile::encodeName(path);
+    if (size_t(native.size()) >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, native.constData(), size_t(native.size()));
+    return true;
+}
+
 } // namespace
 
 RunningInstance::RunningInstance(const QString &socketPath, QObject *parent)
@@ -86,7 +98,22 @@ RunningInstance::RunningInstance(const QString &socketPath, QObject *parent)
 {
 }
 
-RunningInstance::~RunningInstance() = default;
+RunningInstance::~RunningInstance()
+{
+    closeServer();
+}
+
+void RunningInstance::closeServer()
+{
+    if (m_listener < 0)
+        return;
+    delete m_notifier;
+    m_notifier = nullptr;
+    ::close(m_listener);
+    m_listener = -1;
+    // The name goes with the program that held it.
+    ::unlink(QFile::encodeName(m_socketPath).constData());
+}
 
 QString RunningInstance::displayTag(const QString &display)
 {
@@ -137,12 +164,9 @@ bool RunningInstance::handOverBytes(const QByteArray &lessonPath)
         return false;
     request += '\0';
 
-    sockaddr_un address {};
-    address.sun_family = AF_UNIX;
-    const QByteArray native = QFile::encodeName(m_socketPath);
-    if (size_t(native.size()) >= sizeof address.sun_path)
+    sockaddr_un address;
+    if (!socketAddress(m_socketPath, address))
         return false;
-    std::memcpy(address.sun_path, native.constData(), size_t(native.size()));
     const Descriptor socket {::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)};
     if (socket.fd < 0)
         return false;
@@ -182,72 +206,113 @@ bool RunningInstance::listen()
 {
     if (m_socketPath.isEmpty())
         return false;
-    if (m_server && m_server->isListening())
+    if (m_listener >= 0)
         return true;
+    sockaddr_un address;
+    if (!socketAddress(m_socketPath, address))
+        return false;
     // The name may be held by a live program, or by a socket a killed one
     // left. Asked first: listening would put a new socket in the old one's place.
     {
-        QLocalSocket probe;
-        probe.connectToServer(m_socketPath);
-        if (probe.waitForConnected(ProbeTimeoutMs))
+        const Descriptor probe {::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)};
+        if (probe.fd < 0)
+            return false;
+        setTimeout(probe.fd, SO_SNDTIMEO, ProbeTimeoutMs);
+        if (::connect(probe.fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0)
             return false;
     }
-    QLocalServer::removeServer(m_socketPath);
-    delete m_server;
-    m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_server->listen(m_socketPath))
+    const QByteArray native = QFile::encodeName(m_socketPath);
+    ::unlink(native.constData());
+    Descriptor server {::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0)};
+    if (server.fd < 0)
         return false;
-    connect(m_server, &QLocalServer::newConnection, this, &RunningInstance::acceptConnections);
+    if (::bind(server.fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0)
+        return false;
+    // For this user only, before anyone may connect; the folder is the
+    // user's own already.
+    if (::chmod(native.constData(), S_IRWXU) != 0 || ::listen(server.fd, 50) != 0) {
+        ::unlink(native.constData());
+        return false;
+    }
+    m_listener = server.fd;
+    server.fd = -1;
+    m_notifier = new QSocketNotifier(m_listener, QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &RunningInstance::acceptConnections);
     return true;
 }
 
 bool RunningInstance::isListening() const
 {
-    return m_server && m_server->isListening();
+    return m_listener >= 0;
 }
 
 void RunningInstance::acceptConnections()
 {
-    while (QLocalSocket *socket = m_server->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    for (;;) {
+        const int fd = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0) {
+            if (errno == EINTR)
+                continue;
+            return; // none left waiting (or a connection gone before it was taken)
+        }
         // Only this user's starts are heard; the socket's mode keeps others
         // out already, this holds wherever the socket lies.
-        if (!peerIsThisUser(int(socket->socketDescriptor()))) {
-            socket->abort();
-            socket->deleteLater();
+        if (!peerIsThisUser(fd)) {
+            ::close(fd);
             continue;
         }
+        // One connection: its descriptor, what it has sent, and its notifier,
+        // all gone when it ends (a whole request answered, or the client
+        // gone, too long, or too slow).
+        auto *connection = new QObject(this);
+        auto *notifier = new QSocketNotifier(fd, QSocketNotifier::Read, connection);
+        auto request = std::make_shared<QByteArray>();
+        auto ended = std::make_shared<bool>(false);
+        const auto end = [connection, notifier, fd, ended] {
+            if (*ended)
+                return;
+            *ended = true;
+            notifier->setEnabled(false);
+            ::close(fd);
+            connection->deleteLater();
+        };
         // A client that connects and says nothing holds a descriptor; a few
         // seconds are plenty for a path.
-        QTimer::singleShot(RequestTimeoutMs, socket, [socket] {
-            socket->abort();
-            socket->deleteLater();
-        });
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readRequest(socket); });
-        readRequest(socket);
+        QTimer::singleShot(RequestTimeoutMs, connection, end);
+        const auto read = [this, fd, request, end, ended] {
+            if (*ended)
+                return;
+            for (;;) {
+                char buffer[4096];
+                const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+                    break;
+                if (n <= 0) {
+                    end();
+                    return;
+                }
+                request->append(buffer, n);
+                if (request->contains('\0') || request->size() >= LongestRequest)
+                    break;
+            }
+            const qsizetype nul = request->indexOf('\0');
+            if (nul < 0) {
+                if (request->size() >= LongestRequest)
+                    end();
+                return;
+            }
+            const QByteArray path = request->left(nul);
+            // Nothing more is read from it.
+            ::send(fd, Receipt, sizeof Receipt - 1, MSG_NOSIGNAL);
+            end();
+            if (path.isEmpty())
+                emit frontRequested();
+            else
+                emit lessonReceived(path);
+        };
+        connect(notifier, &QSocketNotifier::activated, connection, read);
+        read();
     }
-}
-
-void RunningInstance::readRequest(QLocalSocket *socket)
-{
-    const QByteArray head = socket->peek(LongestRequest);
-    const qsizetype end = head.indexOf('\0');
-    if (end < 0) {
-        if (socket->bytesAvailable() >= LongestRequest) {
-            socket->abort();
-            socket->deleteLater();
-        }
-        return;
-    }
-    const QByteArray path = socket->read(end + 1).chopped(1);
-    // Nothing more is read from it.
-    disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
-    socket->write(Receipt);
-    socket->flush();
-    socket->disconnectFromServer();
-    if (path.isEmpty())
-        emit frontRequested();
-    else
-        emit lessonReceived(path);
 }

@@ -4,8 +4,7 @@
 #include <QObject>
 #include <QString>
 
-class QLocalServer;
-class QLocalSocket;
+class QSocketNotifier;
 
 // The one running program of a user on a display. The first program listens
 // on a local socket in the user's runtime folder, named after the display; a
@@ -26,6 +25,10 @@ class QLocalSocket;
 // NUL asks for the front. The running program answers "ok\n" at once and
 // drops a connection that has not sent a whole request within
 // RequestTimeoutMs, or one that sends more than a path can hold.
+//
+// Both sides are plain system calls, with a socket notifier for the running
+// program's event loop: Qt Network (and the Kerberos and proxy libraries it
+// pulls in) would cost every start a few milliseconds before its first window.
 class RunningInstance : public QObject
 {
     Q_OBJECT
@@ -74,8 +77,10 @@ signals:
 
 private:
     void acceptConnections();
-    void readRequest(QLocalSocket *socket);
+    void closeServer();
 
     QString m_socketPath;
-    QLocalServer *m_server = nullptr;
+    // The listening socket and its notifier; -1 while not listening.
+    int m_listener = -1;
+    QSocketNotifier *m_notifier = nullptr;
 };

@@ -42,6 +42,8 @@ private slots:
     void runtimeFolderMustBeTheUsersOwn_data();
     void runtimeFolderMustBeTheUsersOwn();
     void anotherUsersListenerLearnsNothing();
+    void anotherUsersStartIsNotHeard();
+    void programNeedsNoNetworkLibrary();
     void anyPathSurvivesTheHandOver_data();
     void anyPathSurvivesTheHandOver();
     void silentConnectionsAreClosed_data();
@@ -203,6 +205,57 @@ void TestLessonLaunch::runtimeFolderMustBeTheUsersOwn()
 
 // A program of another user listening on the socket's name, in a folder
 // anyone may write: the start hands nothing over, not a byte of the path.
+// The running program hears this user's starts only: another user's start
+// connecting to its socket hands nothing over and gets no receipt.
+void TestLessonLaunch::anotherUsersStartIsNotHeard()
+{
+    if (::geteuid() != 0)
+        QSKIP("starting as another user needs the superuser");
+    QTemporaryDir shared(QStringLiteral("/tmp/parvolino-shared-XXXXXX"));
+    QVERIFY(shared.isValid());
+    QCOMPARE(::chmod(QFile::encodeName(shared.path()).constData(), 01777), 0);
+    RunningInstance running(shared.filePath(QStringLiteral("parvolino-4.sock")));
+    QVERIFY(running.listen());
+    QSignalSpy lessons(&running, &RunningInstance::lessonReceived);
+    QSignalSpy front(&running, &RunningInstance::frontRequested);
+
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        // The other user's start: its hand-over, then the front request, both
+        // through the program's own client.
+        ::alarm(20);
+        if (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0)
+            ::_exit(3);
+        RunningInstance later(running.path());
+        const bool handed = later.handOverBytes("/tmp/LEZ1.dbf") || later.handOverBytes(QByteArray());
+        ::_exit(handed ? 1 : 0);
+    }
+    int status = -1;
+    bool ended = false;
+    QTRY_VERIFY_WITH_TIMEOUT(ended = ended || ::waitpid(child, &status, WNOHANG) == child, 15000);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
+    QTest::qWait(50);
+    QCOMPARE(lessons.count(), 0);
+    QCOMPARE(front.count(), 0);
+    // This user's start is still heard.
+    QVERIFY(handOverBytesFromOutside(running.path(), "/tmp/LEZ1.dbf"));
+    QTRY_COMPARE(lessons.count(), 1);
+}
+
+// The hand-over is plain system calls: the program loads no network library
+// (nor what Qt Network pulls in) before its first window.
+void TestLessonLaunch::programNeedsNoNetworkLibrary()
+{
+    QFile program(QStringLiteral(PV_BINARY_DIR "/bin/parvolino"));
+    QVERIFY2(program.open(QIODevice::ReadOnly), qPrintable(program.fileName()));
+    const QByteArray bytes = program.readAll();
+    QVERIFY(bytes.startsWith("\x7f" "ELF"));
+    QVERIFY(bytes.contains("libQt6Widgets.so"));
+    QVERIFY(!bytes.contains("libQt6Network.so"));
+}
+
 void TestLessonLaunch::anotherUsersListenerLearnsNothing()
 {
     if (::geteuid() != 0)

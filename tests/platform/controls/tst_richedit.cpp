@@ -1,8 +1,14 @@
 #include "EInOutError.h"
 #include "TRichEdit.h"
+#include "TRtfReader.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QBuffer>
 #include <QFile>
+#include <QImage>
+#include <QTextDocument>
+#include <QTextFrame>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -15,6 +21,48 @@
 namespace {
 
 const QString HelpFile = QStringLiteral(PV_SOURCE_DIR "/samples/Help.RTF");
+
+bool laidOut(const QTextBlock &block)
+{
+    return block.layout() && block.layout()->lineCount() > 0;
+}
+
+// How far the box's document is laid out: the position of the first
+// paragraph of the text's flow without lines (its length when all have them).
+int layoutFrontier(QTextDocument *document)
+{
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        if (!laidOut(block))
+            return block.position();
+    }
+    return document->characterCount();
+}
+
+// A long help text: chapters of paragraphs with formats, each with a table
+// and, every tenth, a small picture.
+QByteArray longHelpText(int chapters)
+{
+    QImage image(12, 8, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+
+    QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red128\\green0\\blue0;}\n";
+    for (int c = 0; c < chapters; ++c) {
+        rtf += "\\pard\\sb120\\b\\cf1 Capitolo " + QByteArray::number(c) + "\\b0\\cf0\\par\n";
+        for (int i = 0; i < 12; ++i)
+            rtf += "\\pard\\qj\\li200 Paragrafo " + QByteArray::number(i) + " del capitolo, con {\\i corsivo} e "
+                   "{\\b grassetto}, lungo abbastanza da andare a capo nel riquadro.\\par\n";
+        for (int r = 0; r < 4; ++r)
+            rtf += "\\trowd\\cellx1500\\cellx3500\\pard\\intbl Riga " + QByteArray::number(r)
+                   + "\\cell Azione\\cell\\row\n";
+        if (c % 10 == 0)
+            rtf += "\\pard Figura {\\pict\\pngblip " + png.toHex() + "}\\par\n";
+    }
+    return rtf + "}";
+}
 
 } // namespace
 
@@ -29,6 +77,9 @@ private slots:
     void loadFromFile();
     void loadShowsTheStart();
     void longTextLaidOutFromItsStart();
+    void longTextLaidOutInSmallPieces();
+    void longTextWholeAsRead();
+    void changedTextEndsTheHandingOver();
     void unreadableFile_data();
     void unreadableFile();
     void clearAndAppendLine();
@@ -138,19 +189,124 @@ void TestRichEdit::longTextLaidOutFromItsStart()
     QVERIFY(QTest::qWaitForWindowExposed(m_box.get()));
 
     m_box->loadFromFile(path);
-    QCOMPARE(m_box->document()->blockCount(), 3000);
     const QTextBlock first = m_box->document()->firstBlock();
+    m_box->repaint();
+    QVERIFY(first.layout()->lineCount() > 0);
+    QVERIFY(!m_box->isWhole() || !laidOut(m_box->document()->lastBlock()));
+    // Then the whole text, as the event loop runs.
+    QTRY_VERIFY(m_box->isWhole());
+    QCOMPARE(m_box->document()->blockCount(), 3000);
     const QTextBlock last = m_box->document()->lastBlock();
     QCOMPARE(last.text(), QStringLiteral("Paragrafo 2999 della guida, lungo abbastanza da andare a capo almeno una "
                                          "volta nella larghezza del riquadro."));
-    m_box->repaint();
-    QVERIFY(first.layout()->lineCount() > 0);
-    QCOMPARE(last.layout()->lineCount(), 0);
-    // Then the whole text, as the event loop runs.
     QTRY_VERIFY(last.layout()->lineCount() > 0);
     QScrollBar *bar = m_box->verticalScrollBar();
     QTRY_VERIFY(bar->maximum() > 3000 * 10);
     QCOMPARE(bar->value(), 0);
+}
+
+// While a long text is laid out after its first page, no turn of the event
+// loop lays out more than a few pages' worth of it: the keys and the mouse
+// are answered in between. (Left to itself, the text layout takes pieces
+// that grow to some 200,000 characters.)
+void TestRichEdit::longTextLaidOutInSmallPieces()
+{
+    const QString path = m_dir->filePath("Help.RTF");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(longHelpText(400));
+    file.close();
+    QTextDocument read;
+    TRtfReader::read(longHelpText(400), &read);
+    QVERIFY(read.characterCount() > 400000);
+    m_box->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_box.get()));
+
+    m_box->loadFromFile(path);
+    int turns = 0, largest = 0;
+    int frontier = layoutFrontier(m_box->document());
+    while (m_box->document()->characterCount() < read.characterCount()
+           || frontier < m_box->document()->characterCount()) {
+        QVERIFY2(++turns < 100000, "the text is never laid out whole");
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        const int now = layoutFrontier(m_box->document());
+        largest = qMax(largest, now - frontier);
+        frontier = now;
+    }
+    QVERIFY2(largest <= 40000, qPrintable(QStringLiteral("%1 characters laid out in one turn").arg(largest)));
+}
+
+// The text handed over a piece at a time is, once whole, the text read:
+// paragraphs, formats, tables and pictures.
+void TestRichEdit::longTextWholeAsRead()
+{
+    const QByteArray rtf = longHelpText(200);
+    const QString path = m_dir->filePath("Help.RTF");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(rtf);
+    file.close();
+    m_box->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_box.get()));
+
+    m_box->loadFromFile(path);
+    QVERIFY(!m_box->isWhole());
+    QTRY_VERIFY(m_box->isWhole());
+
+    QTextDocument read;
+    read.setDefaultFont(m_box->document()->defaultFont());
+    read.setDocumentMargin(m_box->document()->documentMargin());
+    TRtfReader::read(rtf, &read);
+    QCOMPARE(m_box->lines().size(), read.blockCount());
+    QCOMPARE(m_box->document()->toHtml(), read.toHtml());
+    QCOMPARE(m_box->document()->rootFrame()->childFrames().size(), 200);
+    int pictures = 0;
+    for (QTextBlock block = m_box->document()->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (!format.isImageFormat())
+                continue;
+            ++pictures;
+            const QVariant picture = m_box->document()->resource(QTextDocument::ImageResource,
+                                                                 QUrl(format.toImageFormat().name()));
+            QVERIFY(picture.isValid());
+        }
+    }
+    QCOMPARE(pictures, 20);
+    // Laid out whole, as tall as the text read laid out at the box's width.
+    read.setTextWidth(m_box->document()->textWidth());
+    QTRY_COMPARE(m_box->document()->size().height(), read.size().height());
+}
+
+// A text put in the box while a long one is still being handed over stops
+// the handing over: nothing of the long text comes after it.
+void TestRichEdit::changedTextEndsTheHandingOver()
+{
+    const QString path = m_dir->filePath("Help.RTF");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(longHelpText(100));
+    file.close();
+    const QString shortPath = m_dir->filePath("Breve.RTF");
+    QFile shortFile(shortPath);
+    QVERIFY(shortFile.open(QIODevice::WriteOnly));
+    shortFile.write("{\\rtf1\\ansi Breve\\par}");
+    shortFile.close();
+
+    m_box->loadFromFile(path);
+    QVERIFY(!m_box->isWhole());
+    m_box->clear();
+    m_box->appendLine("Help File Not Found...");
+    QTest::qWait(50);
+    QCOMPARE(m_box->lines(), QStringList{"Help File Not Found..."});
+    QVERIFY(m_box->isWhole());
+
+    m_box->loadFromFile(path);
+    QVERIFY(!m_box->isWhole());
+    m_box->loadFromFile(shortPath);
+    QVERIFY(m_box->isWhole());
+    QTest::qWait(50);
+    QCOMPARE(m_box->lines(), QStringList{"Breve"});
 }
 
 void TestRichEdit::unreadableFile_data()
