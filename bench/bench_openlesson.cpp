@@ -8,6 +8,7 @@
 #include "TDBNavigator.h"
 #include "TExplorerBox.h"
 #include "TListBox.h"
+#include "TStatusBar.h"
 #include "T_VeltoRect.h"
 #include "frm_about.h"
 #include "frm_main.h"
@@ -44,12 +45,26 @@ int main(int argc, char **argv)
     first.caption = QStringLiteral("Inizio");
     first.line = QStringLiteral("0");
     first.length = QStringLiteral("1");
+    // The last step holds its 50 lines of code, so each showing compares them
+    // with the listing; a step after it records its code 7 lines too high,
+    // so showing it searches the listing for where the code now is.
+    const auto codeOf = [](int from, int count) {
+        QStringList code;
+        for (int i = from; i < from + count; ++i)
+            code << QStringLiteral("  Memo1.Lines.Add('riga numero %1 del listato');").arg(i);
+        return code.join(QStringLiteral("\r\n"));
+    };
     LessonStep last = first;
     last.caption = QStringLiteral("Fine");
     last.line = QString::number(lines - 60);
     last.length = QStringLiteral("50");
+    last.code = codeOf(lines - 60, 50);
+    LessonStep moved = last;
+    moved.caption = QStringLiteral("Spostato");
+    moved.line = QString::number(lines / 2 - 7);
+    moved.code = codeOf(lines / 2, 50);
     LessonSource source;
-    source.setSteps({first, last});
+    source.setSteps({first, last, moved});
     source.writeTable(dir.filePath(QStringLiteral("GRANDE.dbf")));
 
     new TForm1;
@@ -93,6 +108,22 @@ int main(int argc, char **argv)
         clickMs = qMin(clickMs, clock.nsecsElapsed() / 1e6);
     }
 
+    // A step whose code has moved: the first showing searches the listing
+    // (and makes its index), later ones search again.
+    clock.restart();
+    Form1->DBNavigator1->button(nbNext)->click();
+    Form1->UNIT_->repaint();
+    const double firstMovedMs = clock.nsecsElapsed() / 1e6;
+    const QString movedStatus = Form1->SJ->message();
+    double movedMs = 1e9;
+    for (int round = 0; round < 5; ++round) {
+        Form1->DBNavigator1->button(nbPrior)->click();
+        clock.restart();
+        Form1->DBNavigator1->button(nbNext)->click();
+        Form1->UNIT_->repaint();
+        movedMs = qMin(movedMs, clock.nsecsElapsed() / 1e6);
+    }
+
     // The pop-up closes with its zoom back to the pointer (50 rectangles, 2 ms
     // apart, a busy wait by design) before the lesson is read: time that
     // animation alone, to tell it from the work of opening.
@@ -115,6 +146,9 @@ int main(int argc, char **argv)
     std::printf("  reading and drawing the lesson: %.1f ms\n", openMs - zoomMs);
     std::printf("first navigator click selecting 50: %.2f ms\n", firstClickMs);
     std::printf("navigator click selecting 50:     %.2f ms (best of 5; target: under 5 ms)\n", clickMs);
+    std::printf("click to a step whose code moved:  %.2f ms the first time (the listing's index made), %.2f ms later (best of 5; target: under 5 ms)\n",
+                firstMovedMs, movedMs);
+    std::printf("  said: %s\n", qPrintable(movedStatus));
     std::printf("peak memory of the whole process: %.1f MB (target: under 120 MB)\n", usage.ru_maxrss / 1024.0);
     return 0;
 }
