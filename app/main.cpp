@@ -48,6 +48,7 @@ int main(int argc, char **argv)
     // The splash first, then the main window behind it; the other pop-ups
     // when first needed or once the first arrangement stands.
     PopupWindows::showSplash();
+    DesktopIdentity::applyIconOnceShown(FRMABOUT);
     PopupWindows::createMainWindow();
 
     // A request to end from outside (kill, Ctrl+C in a terminal, logout) ends

@@ -15,6 +15,7 @@
 #include "PlatformSetup.h"
 #include "PopupWindows.h"
 #include "RunningInstance.h"
+#include "frm_about.h"
 #include "frm_main.h"
 
 #include <QApplication>
@@ -62,6 +63,7 @@ int child(int argc, char **argv)
     PopupWindows::about();
     stage("about box built");
     PopupWindows::showSplash();
+    DesktopIdentity::applyIconOnceShown(FRMABOUT);
     stage("splash shown");
     PopupWindows::createMainWindow();
     stage("main window built");

@@ -15,11 +15,13 @@
 #include "frm_main.h"
 #include "frmh.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QStandardPaths>
 #include <QTest>
+#include <QWindow>
 
 // What the program does before its first window shows: the main window
 // alone is built, the pop-ups wait until they are needed or the first
@@ -41,6 +43,8 @@ private slots:
     void designedFacesShownWithInstalledFamilies_data();
     void designedFacesShownWithInstalledFamilies();
     void windowIconInWindowManagerSizes();
+    void iconSetOnceTheSplashIsShown_data();
+    void iconSetOnceTheSplashIsShown();
 
 private:
     static void destroyWindows();
@@ -205,6 +209,53 @@ void TestStartup::windowIconInWindowManagerSizes()
     for (const QSize &size : sizes)
         QVERIFY2(size.width() <= 64 && size.height() <= 64, qPrintable(QStringLiteral("%1 px").arg(size.width())));
     QCOMPARE(icon.pixmap(QSize(32, 32)).size(), QSize(32, 32));
+}
+
+void TestStartup::iconSetOnceTheSplashIsShown_data()
+{
+    QTest::addColumn<bool>("hiddenAtOnce");
+    QTest::newRow("splash exposed") << false;
+    // Closed before the window system ever exposed it: the icon still comes.
+    QTest::newRow("splash hidden before exposed") << true;
+}
+
+void TestStartup::iconSetOnceTheSplashIsShown()
+{
+    QFETCH(bool, hiddenAtOnce);
+    QApplication::setWindowIcon(QIcon());
+    PopupWindows::closeSplash();
+    DesktopIdentity::apply();
+    // The first showing does not wait for the icon's pictures.
+    QVERIFY(QApplication::windowIcon().isNull());
+    PopupWindows::showSplash();
+    QVERIFY(FRMABOUT);
+    DesktopIdentity::applyIconOnceShown(FRMABOUT);
+    // Where the window system exposes a window as it is shown (offscreen)
+    // there is nothing to wait for; under X the exposure comes later.
+    QCOMPARE(QApplication::windowIcon().isNull(), !FRMABOUT->windowHandle()->isExposed());
+    if (hiddenAtOnce)
+        FRMABOUT->hide();
+    else
+        QVERIFY(QTest::qWaitForWindowExposed(FRMABOUT));
+
+    // Then every window has it, the splash's native window (what the window
+    // system is sent) included, in all the built-in sizes.
+    QTRY_VERIFY(!QApplication::windowIcon().isNull());
+    const QList<QSize> sizes = DesktopIdentity::icon().availableSizes();
+    QCOMPARE(QApplication::windowIcon().availableSizes(), sizes);
+    QCOMPARE(FRMABOUT->windowIcon().availableSizes(), sizes);
+    QCOMPARE(Form1->windowIcon().availableSizes(), sizes);
+    if (!hiddenAtOnce) {
+        QVERIFY(FRMABOUT->windowHandle());
+        QCOMPARE(FRMABOUT->windowHandle()->icon().availableSizes(), sizes);
+    }
+    // Set once: a window made later takes it as it is.
+    const qint64 key = QApplication::windowIcon().cacheKey();
+    QWidget later;
+    later.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&later));
+    QCOMPARE(QApplication::windowIcon().cacheKey(), key);
+    QCOMPARE(later.windowHandle()->icon().availableSizes(), sizes);
 }
 
 QTEST_MAIN(TestStartup)
