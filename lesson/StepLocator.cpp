@@ -15,12 +15,24 @@ QString withoutTrailingBlanks(const QString &line)
 } // namespace
 
 StepLocator::StepLocator(const QStringList &listing)
-    : m_listing(listing)
+    : StepLocator(int(listing.size()), [listing](int i) { return listing.at(i); })
 {
-    m_trimmed.reserve(listing.size());
-    for (int i = 0; i < listing.size(); ++i) {
-        m_trimmed.append(listing.at(i).trimmed());
-        m_places[m_trimmed.last()].append(i);
+}
+
+StepLocator::StepLocator(int lineCount, LineAt lineAt)
+    : StepLocator(lineCount, std::move(lineAt), [](QStringView line) { return qHash(line); })
+{
+}
+
+StepLocator::StepLocator(int lineCount, LineAt lineAt, LineHash hash)
+    : m_lineCount(qMax(0, lineCount))
+    , m_lineAt(std::move(lineAt))
+    , m_hash(std::move(hash))
+{
+    m_hashes.reserve(m_lineCount);
+    for (int i = 0; i < m_lineCount; ++i) {
+        const QString line = m_lineAt(i);
+        m_hashes.append(m_hash(QStringView(line).trimmed()));
     }
 }
 
@@ -36,10 +48,11 @@ QStringList StepLocator::codeLines(const QString &code)
 
 bool StepLocator::matchesAt(const QStringList &code, int at, bool exact) const
 {
-    if (at < 0 || at + code.size() > m_listing.size())
+    if (at < 0 || at + code.size() > m_lineCount)
         return false;
     for (int k = 0; k < code.size(); ++k) {
-        if (exact ? m_listing.at(at + k) != code.at(k) : m_trimmed.at(at + k) != code.at(k).trimmed())
+        const QString line = m_lineAt(int(at + k));
+        if (exact ? line != code.at(k) : QStringView(line).trimmed() != QStringView(code.at(k)).trimmed())
             return false;
     }
     return true;
@@ -51,7 +64,13 @@ StepLocator::Place StepLocator::find(const QString &code, int oldFirst, int oldL
     Place place;
     if (lines.isEmpty())
         return place;
-    const QList<int> candidates = m_places.value(lines.first().trimmed());
+    // The places whose first line may be the code's, in order; the lines
+    // themselves are compared in matchesAt().
+    const size_t head = m_hash(QStringView(lines.first()).trimmed());
+    QList<int> candidates;
+    for (int i = 0; i < m_lineCount; ++i)
+        if (m_hashes.at(i) == head)
+            candidates.append(i);
     for (const Match match : {Exact, Indentation}) {
         int best = -1;
         int count = 0;
@@ -70,10 +89,10 @@ StepLocator::Place StepLocator::find(const QString &code, int oldFirst, int oldL
         place.length = int(lines.size());
         // An old length that went on over blank lines after the code keeps
         // them when they are still there.
-        if (oldLength > place.length && qint64(best) + oldLength <= m_listing.size()) {
+        if (oldLength > place.length && qint64(best) + oldLength <= m_lineCount) {
             bool blanksAfter = true;
             for (int k = best + place.length; k < best + oldLength && blanksAfter; ++k)
-                blanksAfter = withoutTrailingBlanks(m_listing.at(k)).isEmpty();
+                blanksAfter = withoutTrailingBlanks(m_lineAt(k)).isEmpty();
             if (blanksAfter)
                 place.length = oldLength;
         }

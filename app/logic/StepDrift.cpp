@@ -47,13 +47,8 @@ StepDrift::Lines StepDrift::place(const QString &code, qint64 first, qint64 coun
     if (lines.isEmpty() || holdsAt(lines, first))
         return recorded;
 
-    if (!m_locator) {
-        QStringList listing;
-        listing.reserve(m_lineCount);
-        for (int i = 0; i < m_lineCount; ++i)
-            listing.append(m_lineAt(i));
-        m_locator = std::make_unique<StepLocator>(listing);
-    }
+    if (!m_locator)
+        m_locator = std::make_unique<StepLocator>(m_lineCount, m_lineAt);
     const int oldFirst = int(qBound(qint64(0), first, qint64(std::numeric_limits<int>::max())));
     const int oldLength = int(qBound(qint64(0), count, qint64(std::numeric_limits<int>::max())));
     const StepLocator::Place found = m_locator->find(code, oldFirst, oldLength);

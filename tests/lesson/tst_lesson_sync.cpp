@@ -18,6 +18,8 @@ class TestLessonSync : public QObject
 private slots:
     void locates_data();
     void locates();
+    void locatesWhenEveryHashCollides_data();
+    void locatesWhenEveryHashCollides();
     void syncsTableInPlace();
     void syncsSourceKeepingItsText();
     void reportsWhatItCannotFind();
@@ -87,6 +89,33 @@ void TestLessonSync::locates()
     QFETCH(int, length);
     QFETCH(int, occurrences);
     const StepLocator::Place place = StepLocator(kListing).find(code, oldFirst, oldLength);
+    QCOMPARE(place.match, match);
+    QCOMPARE(place.first, first);
+    QCOMPARE(place.length, length);
+    QCOMPARE(place.occurrences, occurrences);
+}
+
+// The index keeps only a hash of each line: with one hash for every line,
+// each line is a candidate and only the comparison of the real lines may
+// decide, so the places found must be the same as above.
+void TestLessonSync::locatesWhenEveryHashCollides_data()
+{
+    locates_data();
+}
+
+void TestLessonSync::locatesWhenEveryHashCollides()
+{
+    QFETCH(QString, code);
+    QFETCH(int, oldFirst);
+    QFETCH(int, oldLength);
+    QFETCH(StepLocator::Match, match);
+    QFETCH(int, first);
+    QFETCH(int, length);
+    QFETCH(int, occurrences);
+    const QStringList listing = kListing;
+    const StepLocator locator(
+        int(listing.size()), [listing](int i) { return listing.at(i); }, [](QStringView) { return size_t(7); });
+    const StepLocator::Place place = locator.find(code, oldFirst, oldLength);
     QCOMPARE(place.match, match);
     QCOMPARE(place.first, first);
     QCOMPARE(place.length, length);
