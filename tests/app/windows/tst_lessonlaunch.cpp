@@ -16,6 +16,8 @@
 #include <QTest>
 #include <QSignalSpy>
 #include <QThread>
+
+#include <functional>
 #include <QUrl>
 
 #include <csignal>
@@ -67,6 +69,9 @@ private:
     static uint uid() { return uint(::getuid()); }
     // Hands path over from another thread, as a later start would, while this
     // thread's event loop lets the listening side answer.
+    // Runs work on a thread of its own, as another process would, while this
+    // one goes on handling its events, until the work is done.
+    static void runOutside(const std::function<void()> &work);
     static bool handOverFromOutside(const QString &socketPath, const QString &lessonPath);
     static bool handOverBytesFromOutside(const QString &socketPath, const QByteArray &lessonPath);
     void writeLesson(const QString &name, int steps);
@@ -87,25 +92,26 @@ void TestLessonLaunch::cleanup()
     delete m_runtime;
 }
 
-bool TestLessonLaunch::handOverFromOutside(const QString &socketPath, const QString &lessonPath)
+void TestLessonLaunch::runOutside(const std::function<void()> &work)
 {
-    bool taken = false;
-    QThread *thread = QThread::create([&] { taken = RunningInstance(socketPath).handOver(lessonPath); });
+    QThread *thread = QThread::create(work);
     thread->start();
     while (!thread->wait(10))
         QCoreApplication::processEvents();
     delete thread;
+}
+
+bool TestLessonLaunch::handOverFromOutside(const QString &socketPath, const QString &lessonPath)
+{
+    bool taken = false;
+    runOutside([&] { taken = RunningInstance(socketPath).handOver(lessonPath); });
     return taken;
 }
 
 bool TestLessonLaunch::handOverBytesFromOutside(const QString &socketPath, const QByteArray &lessonPath)
 {
     bool taken = false;
-    QThread *thread = QThread::create([&] { taken = RunningInstance(socketPath).handOverBytes(lessonPath); });
-    thread->start();
-    while (!thread->wait(10))
-        QCoreApplication::processEvents();
-    delete thread;
+    runOutside([&] { taken = RunningInstance(socketPath).handOverBytes(lessonPath); });
     return taken;
 }
 
@@ -478,11 +484,7 @@ void TestLessonLaunch::handedOverLessonOpensInTheWindows()
     writeLesson(QStringLiteral("seconda.DBF"), 5);
     LessonLauncher later(m_lessons->path(QStringLiteral("seconda.DBF")), socket);
     bool startsHere = true;
-    QThread *thread = QThread::create([&] { startsHere = later.startHere(); });
-    thread->start();
-    while (!thread->wait(10))
-        QCoreApplication::processEvents();
-    delete thread;
+    runOutside([&] { startsHere = later.startHere(); });
     QVERIFY(!startsHere);
     QCOMPARE(later.exitCode(), 0);
     QTRY_COMPARE(windows.main->PB->Caption(), QStringLiteral("1 di 5"));
@@ -525,15 +527,11 @@ void TestLessonLaunch::badLessonsHandedOverMeanwhileMakeOneReport()
         reports << message;
         mostOpen = qMax(mostOpen, ++open);
         if (reports.size() == 1) {
-            QThread *thread = QThread::create([&] {
+            runOutside([&] {
                 for (int i = 0; i < later; ++i)
                     taken += RunningInstance(socket).handOver(
                         m_lessons->path(QStringLiteral("MANCA%1.dbf").arg(i)));
             });
-            thread->start();
-            while (!thread->wait(10))
-                QCoreApplication::processEvents();
-            delete thread;
             QCoreApplication::processEvents();
         }
         --open;
@@ -589,11 +587,7 @@ void TestLessonLaunch::laterStartWithoutLessonBringsTheProgramForward()
 
     LessonLauncher later(QString(), socket);
     bool startsHere = true;
-    QThread *thread = QThread::create([&] { startsHere = later.startHere(); });
-    thread->start();
-    while (!thread->wait(10))
-        QCoreApplication::processEvents();
-    delete thread;
+    runOutside([&] { startsHere = later.startHere(); });
     QVERIFY(!startsHere);
     QCOMPARE(later.exitCode(), 0);
     QTRY_VERIFY(!windows.main->isMinimized());
