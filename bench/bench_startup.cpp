@@ -8,7 +8,11 @@
 //
 // Run it under the desktop to be judged (scripts/with-x.sh for X with a
 // window manager, QT_QPA_PLATFORM=offscreen for none) and with the fonts of
-// that desktop: FONTCONFIG_FILE chooses them for both programs alike.
+// that desktop: FONTCONFIG_FILE chooses them for both programs alike. A
+// desktop session has a session bus, which every Qt program asks at its start
+// about screen readers; without one (a bare X server) each program would
+// spend milliseconds starting dbus-launch, so the benchmark then starts a
+// session bus of its own for both (BENCH_STARTUP_NO_BUS=1 leaves it out).
 #include "FirstMap.h"
 #include "DesktopIdentity.h"
 #include "LessonLauncher.h"
@@ -29,7 +33,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <spawn.h>
+#include <csignal>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -126,6 +132,40 @@ Run spawnOne(const QByteArray &program, const QList<QByteArray> &args)
     return run;
 }
 
+// Starts a private session bus and points DBUS_SESSION_BUS_ADDRESS at it;
+// its process, or 0 when none could be started.
+pid_t startSessionBus()
+{
+    int out[2];
+    if (pipe(out) != 0)
+        return 0;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    char *args[] = {const_cast<char *>("dbus-daemon"), const_cast<char *>("--session"), const_cast<char *>("--nofork"),
+                    const_cast<char *>("--print-address=1"), nullptr};
+    pid_t pid = 0;
+    const int failed = posix_spawnp(&pid, "dbus-daemon", &actions, nullptr, args, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    QByteArray address;
+    char c;
+    while (!failed && read(out[0], &c, 1) == 1 && c != '\n')
+        address.append(c);
+    close(out[0]);
+    if (failed)
+        return 0;
+    if (address.isEmpty()) {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+        return 0;
+    }
+    setenv("DBUS_SESSION_BUS_ADDRESS", address.constData(), 1);
+    return pid;
+}
+
 double median(QList<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -157,6 +197,20 @@ int main(int argc, char **argv)
     mkdir(runtime.constData(), 0700);
     setenv("XDG_RUNTIME_DIR", runtime.constData(), 1);
 
+    const bool desktopBus = qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS");
+    const pid_t ownBus = desktopBus || qEnvironmentVariableIsSet("BENCH_STARTUP_NO_BUS") ? 0 : startSessionBus();
+    struct BusEnd
+    {
+        pid_t pid;
+        ~BusEnd()
+        {
+            if (pid > 0) {
+                kill(pid, SIGTERM);
+                waitpid(pid, nullptr, 0);
+            }
+        }
+    } busEnd{ownBus};
+
     const QByteArray self = QByteArray(PV_BINARY_DIR) + "/bench/bench_startup";
     const QByteArray bare = QByteArray(PV_BINARY_DIR) + "/bench/bench_bare_window";
     QList<double> bareWall, bareCpu, viewerWall, viewerCpu;
@@ -180,6 +234,7 @@ int main(int argc, char **argv)
     const double vw = median(viewerWall), bw = median(bareWall), vc = median(viewerCpu), bc = median(bareCpu);
     std::printf("platform: %s, fonts: %s\n", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "(default)" : qgetenv("QT_QPA_PLATFORM").constData(),
                 qgetenv("FONTCONFIG_FILE").isEmpty() ? "the system's" : qgetenv("FONTCONFIG_FILE").constData());
+    std::printf("session bus: %s\n", desktopBus ? "the desktop's" : ownBus ? "one of its own, as a desktop has" : "none");
     std::printf("exec to first window mapped, median of %d interleaved pairs:\n", pairs);
     std::printf("  bare Qt window:  wall %6.1f ms, processor %6.1f ms, peak %.1f MB\n", bw, bc, barePeak / 1024.0);
     std::printf("  viewer (splash): wall %6.1f ms, processor %6.1f ms, peak %.1f MB\n", vw, vc, viewerPeak / 1024.0);

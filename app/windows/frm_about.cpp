@@ -39,6 +39,9 @@ TFRMABOUT::TFRMABOUT(QWidget *parent)
     setFormStyle(fsStayOnTop);
     setFont(Fonts::msSansSerif(-11));
     setFixedSize(306, 149);
+    // Centred by its frame at its first showing: the window manager's word on
+    // that frame comes in while the rest is built.
+    askFrameMargins();
 
     Image2 = new TImage(this);
     Image2->setObjectName(QStringLiteral("Image2"));

@@ -1,5 +1,9 @@
 #include "X11Connection.h"
 
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QHash>
+
 #ifdef PV_HAVE_XCB
 
 #include <QGuiApplication>
@@ -88,13 +92,37 @@ void X11Connection::surfaceArea(const xcb_screen_t *screen, QWidget *window, QPo
 
 xcb_atom_t X11Connection::atom(xcb_connection_t *c, const char *name)
 {
-    xcb_intern_atom_reply_t *reply
-        = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
-    if (!reply)
-        return XCB_ATOM_NONE;
-    const xcb_atom_t result = reply->atom;
-    std::free(reply);
-    return result;
+    // An atom stays the same for the server's life. The names the program
+    // uses are asked for together at the first call, in one round trip to the
+    // server rather than one each; any other name the first time it is used.
+    static const char *const used[] = {
+        "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER", "_NET_WM_STATE_ABOVE",
+        "_NET_WM_STATE_STAYS_ON_TOP", "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ",
+        "_NET_SUPPORTED", "_NET_REQUEST_FRAME_EXTENTS", "_NET_FRAME_EXTENTS", "_NET_WM_WINDOW_TYPE",
+        "_NET_WM_WINDOW_TYPE_DND", "_COMPTON_SHADOW"};
+    static QHash<QByteArray, xcb_atom_t> known;
+    static xcb_connection_t *knownFor = nullptr;
+    const auto intern = [c](const std::vector<const char *> &names) {
+        std::vector<xcb_intern_atom_cookie_t> cookies;
+        for (const char *n : names)
+            cookies.push_back(xcb_intern_atom(c, 0, uint16_t(std::strlen(n)), n));
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            if (xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(c, cookies[i], nullptr)) {
+                if (reply->atom != XCB_ATOM_NONE)
+                    known.insert(QByteArray(names[i]), reply->atom);
+                std::free(reply);
+            }
+        }
+    };
+    if (knownFor != c) {
+        known.clear();
+        knownFor = c;
+        intern(std::vector<const char *>(std::begin(used), std::end(used)));
+    }
+    const QByteArray key(name);
+    if (const auto at = known.constFind(key); at == known.cend())
+        intern({name});
+    return known.value(key, XCB_ATOM_NONE);
 }
 
 void X11Connection::skipTaskbar(QWidget *window)
@@ -172,18 +200,21 @@ void X11Connection::changeState(QWidget *window, bool add, xcb_atom_t first, xcb
     xcb_flush(c);
 }
 
-QMargins X11Connection::frameExtents(QWidget *window)
+bool X11Connection::answersFrameRequests(xcb_connection_t *c, xcb_screen_t *s)
 {
-    xcb_connection_t *c = connection();
-    xcb_screen_t *s = c ? screen(c) : nullptr;
-    if (!s || !window)
-        return {};
+    // Asked twice in a row for a window placed by its frame (when it is made,
+    // then when it first shows): the window manager's word is kept for a
+    // moment, not for ever, as another window manager may take over later.
+    static QElapsedTimer askedAt;
+    static bool lastAnswer = false;
+    static xcb_connection_t *askedOf = nullptr;
+    if (askedOf == c && askedAt.isValid() && askedAt.elapsed() < 2000)
+        return lastAnswer;
     const xcb_atom_t request = atom(c, "_NET_REQUEST_FRAME_EXTENTS");
     const xcb_atom_t extents = atom(c, "_NET_FRAME_EXTENTS");
     const xcb_atom_t supported = atom(c, "_NET_SUPPORTED");
     if (request == XCB_ATOM_NONE || extents == XCB_ATOM_NONE || supported == XCB_ATOM_NONE)
-        return {};
-
+        return false;
     // Only a window manager that says it answers is asked, so nobody waits
     // for an answer that never comes.
     bool answers = false;
@@ -196,9 +227,42 @@ QMargins X11Connection::frameExtents(QWidget *window)
         }
         std::free(reply);
     }
-    if (!answers)
+    askedOf = c;
+    askedAt.start();
+    lastAnswer = answers;
+    return answers;
+}
+
+void X11Connection::sendFrameRequest(xcb_connection_t *c, xcb_screen_t *s, xcb_window_t w)
+{
+    xcb_client_message_event_t message = {};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = w;
+    message.type = atom(c, "_NET_REQUEST_FRAME_EXTENTS");
+    xcb_send_event(c, 0, s->root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&message));
+    xcb_flush(c);
+}
+
+void X11Connection::requestFrameExtents(QWidget *window)
+{
+    xcb_connection_t *c = connection();
+    xcb_screen_t *s = c ? screen(c) : nullptr;
+    if (!s || !window || !answersFrameRequests(c, s))
+        return;
+    sendFrameRequest(c, s, xcb_window_t(window->winId()));
+}
+
+QMargins X11Connection::frameExtents(QWidget *window)
+{
+    xcb_connection_t *c = connection();
+    xcb_screen_t *s = c ? screen(c) : nullptr;
+    if (!s || !window || !answersFrameRequests(c, s))
         return {};
 
+    const xcb_atom_t extents = atom(c, "_NET_FRAME_EXTENTS");
     const xcb_window_t w = xcb_window_t(window->winId());
     auto read = [&](QMargins *margins) {
         bool found = false;
@@ -219,15 +283,7 @@ QMargins X11Connection::frameExtents(QWidget *window)
     if (read(&margins))
         return margins;
 
-    xcb_client_message_event_t message = {};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = w;
-    message.type = request;
-    xcb_send_event(c, 0, s->root,
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char *>(&message));
-    xcb_flush(c);
+    sendFrameRequest(c, s, w);
     // The window manager answers within a round trip or two: asked often, the
     // answer is taken as it comes (the about box waits on it before its first
     // showing), for half a second at most.

@@ -44,11 +44,18 @@ public:
     // the answer, handling no events. Null margins without a window manager
     // that answers.
     static QMargins frameExtents(QWidget *window);
+    // Sends that question now and returns at once, making the native window
+    // when it has none yet: the answer is then there, or nearly, by the time
+    // frameExtents is asked. Nothing without a window manager that answers.
+    static void requestFrameExtents(QWidget *window);
     // The atom of name, interned when missing; XCB_ATOM_NONE on failure.
     static xcb_atom_t atom(xcb_connection_t *c, const char *name);
 
 private:
     static int screenNumber();
+    // Whether the running window manager answers _NET_REQUEST_FRAME_EXTENTS.
+    static bool answersFrameRequests(xcb_connection_t *c, xcb_screen_t *s);
+    static void sendFrameRequest(xcb_connection_t *c, xcb_screen_t *s, xcb_window_t w);
     static void changeState(QWidget *window, bool add, xcb_atom_t first, xcb_atom_t second);
 };
 

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 
 TForm::TForm(QWidget *parent)
     : QWidget(parent, Qt::Window)
@@ -63,6 +64,14 @@ QMargins TForm::FrameMargins() const
 #endif
     return QMargins(client.left() - outer.left(), client.top() - outer.top(), outer.right() - client.right(),
                     outer.bottom() - client.bottom());
+}
+
+void TForm::askFrameMargins()
+{
+#ifdef PV_HAVE_XCB
+    if (m_borderStyle != bsNone && !isVisible())
+        X11Connection::requestFrameExtents(this);
+#endif
 }
 
 void TForm::setLeft(int left)
@@ -163,8 +172,12 @@ void TForm::applyWindowFlags()
 
 void TForm::Show()
 {
+    // A window coming on screen is mapped above the others of its layer by
+    // the window manager; one already there is brought to the front.
+    const bool shown = isVisible();
     show();
-    raise();
+    if (shown)
+        raise();
     activateWindow();
 }
 
@@ -207,11 +220,17 @@ void TForm::Repaint()
     // A window just shown is on screen only once the window system has mapped
     // it: wait for that (a bounded time, handling no user input), so that the
     // painting below reaches the screen.
-    if (QWindow *w = windowHandle(); w && isVisible()) {
+    // The wait sleeps until the next event from the window system rather than
+    // polling: on a small machine the X server and the window manager need
+    // the processor to map the window.
+    if (QWindow *w = windowHandle(); w && isVisible() && !w->isExposed()) {
         QElapsedTimer waited;
         waited.start();
+        QTimer bound;
+        bound.setSingleShot(true);
+        bound.start(1000);
         while (!w->isExposed() && waited.elapsed() < 1000)
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
     }
     repaint();
     for (QWidget *child : findChildren<QWidget *>())

@@ -31,6 +31,10 @@ public:
     // The frame and title bar round the client area, also before the window
     // manager has framed the window (it is then asked what it will add).
     QMargins FrameMargins() const;
+    // Asks the window manager now what frame it will give this window, so
+    // that its answer is in by the first showing; for a window that is
+    // placed by its frame before it is first shown.
+    void askFrameMargins();
     int ClientWidth() const { return width(); }
     int ClientHeight() const { return height(); }
     void setClientWidth(int w);
