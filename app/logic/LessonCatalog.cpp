@@ -1,5 +1,7 @@
 #include "LessonCatalog.h"
 
+#include "RawPath.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -49,9 +51,9 @@ QList<LessonCatalog::Entry> LessonCatalog::recent(const ResumeStore &store)
             break;
         Entry entry;
         entry.path = lesson.lesson;
-        entry.title = titleOf(lesson.lesson);
+        entry.title = titleOf(RawPath::readable(lesson.lesson));
         entry.detail = QStringLiteral("%1 di %2").arg(lesson.step).arg(lesson.records);
-        entry.present = QFileInfo(lesson.lesson).isFile();
+        entry.present = RawPath::isFile(lesson.lesson);
         entries.append(entry);
     }
     return entries;

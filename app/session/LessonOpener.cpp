@@ -4,6 +4,7 @@
 #include "LessonSourceTable.h"
 #include "LessonSourceWatch.h"
 #include "LessonWindow.h"
+#include "ShadowFolder.h"
 #include "TLabel3DBorder.h"
 #include "TMemo.h"
 #include "TStatusBar.h"
@@ -68,8 +69,10 @@ void LessonOpener::open(LessonWindow &window, const QString &folder, const QStri
     window.session()->announceListed(lesson);
 }
 
-void LessonOpener::openPath(LessonWindow &window, const QString &path)
+void LessonOpener::openPath(LessonWindow &window, const QString &given)
 {
+    // A path that is not UTF-8 is opened through its shadow folder's link.
+    const QString path = ShadowFolder::openable(given);
     // A lesson source is built into the user's cache folder and previewed:
     // a change to it or to its Unit file is built and shown again.
     if (LessonSourceTable::isSource(path)) {
@@ -83,8 +86,9 @@ void LessonOpener::openPath(LessonWindow &window, const QString &path)
     open(window, info.absolutePath(), info.absoluteFilePath());
 }
 
-void LessonOpener::check(const QString &path)
+void LessonOpener::check(const QString &given)
 {
+    const QString path = ShadowFolder::openable(given);
     // A source is checked by building it, which names its first fault.
     if (LessonSourceTable::isSource(path)) {
         check(LessonSourceTable::build(path));
