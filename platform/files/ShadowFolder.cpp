@@ -174,8 +174,11 @@ QByteArray linkTarget(int dir, const char *name)
 }
 
 // Brings the shadow folder open at `dir` to the entries of `folder`, by
-// their names in `names`.
-int mirror(int dir, const QByteArray &folder, const QHash<QByteArray, QString> &names)
+// their names in `names`. Only the link to `opened` must be made: another
+// entry whose link cannot be (a name too long once read as UTF-8) is left out
+// rather than keep the lesson from opening. 0, or the system error met making
+// the link to `opened`.
+int mirror(int dir, const QByteArray &folder, const QHash<QByteArray, QString> &names, const QByteArray &opened)
 {
     QHash<QByteArray, QByteArray> wanted; // link name -> target
     for (auto it = names.cbegin(); it != names.cend(); ++it)
@@ -206,10 +209,12 @@ int mirror(int dir, const QByteArray &folder, const QHash<QByteArray, QString> &
         else
             ::unlinkat(dir, name.constData(), 0);
     }
+    const QByteArray openedLink = QFile::encodeName(names.value(opened));
+    int error = 0;
     for (auto it = wanted.cbegin(); it != wanted.cend(); ++it)
-        if (::symlinkat(it.value().constData(), dir, it.key().constData()) != 0)
-            return errno;
-    return 0;
+        if (::symlinkat(it.value().constData(), dir, it.key().constData()) != 0 && it.key() == openedLink)
+            error = errno;
+    return error;
 }
 
 [[noreturn]] void refuse(const QString &path, const QString &reason)
@@ -258,7 +263,7 @@ QString ShadowFolder::openable(const QString &path)
     const int dir = ::open(shadow.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (dir < 0)
         refuse(path, SystemErrorText::describe(errno));
-    const int error = mirror(dir, folderBytes, names);
+    const int error = mirror(dir, folderBytes, names, fileBytes);
     ::close(dir);
     if (error != 0)
         refuse(path, SystemErrorText::describe(error));

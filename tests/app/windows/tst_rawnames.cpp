@@ -1,4 +1,5 @@
 #include "ErrorCapture.h"
+#include "LessonCatalog.h"
 #include "LessonDriver.h"
 #include "LessonNotes.h"
 #include "LessonResume.h"
@@ -38,6 +39,7 @@ private slots:
     void notesAndStepsKeptApart();
     void changedLessonIsReadAgain();
     void nextStartReopensTheLessonAtItsStep();
+    void recentLessonsOfferIt();
 
 private:
     // The bundled lesson LEZn copied to folder/base (.dbf and .dbt) and its
@@ -307,6 +309,26 @@ void TestRawNames::nextStartReopensTheLessonAtItsStep()
     QVERIFY(f->Table1->Active());
     QCOMPARE(f->PN->Caption(), QStringLiteral("LEZIONE\u00e8.dbf "));
     QCOMPARE(f->Table1->RecNo(), 3);
+}
+
+void TestRawNames::recentLessonsOfferIt()
+{
+    copyLesson("LEZ1", dir() + "/Esercitazioni\xe0", "LEZIONE\xe8", "LEZIONE\xe8.Pas");
+    QVERIFY(open(RawNames::given(dir() + "/Esercitazioni\xe0/LEZIONE\xe8.dbf")));
+    const int steps = f->Table1->RecordCount();
+    goTo(2);
+    QVERIFY(open(QFile::decodeName(bundled("LEZ2.dbf"))));
+    LessonResume *resume = f->findChild<LessonResume *>();
+    TApplication::dispatch([resume] { resume->flush(); });
+    const QList<LessonCatalog::Entry> recent = LessonCatalog::recent(resume->store());
+    QCOMPARE(recent.size(), 2);
+    const LessonCatalog::Entry &entry = recent.at(1);
+    QCOMPARE(entry.title, QStringLiteral("LEZIONE\u00e8"));
+    QCOMPARE(entry.detail, QStringLiteral("2 di %1").arg(steps));
+    QVERIFY(entry.present);
+    QVERIFY(open(entry.path));
+    QCOMPARE(f->PN->Caption(), QStringLiteral("LEZIONE\u00e8.dbf "));
+    QCOMPARE(f->Table1->RecNo(), 2);
 }
 
 QTEST_MAIN(TestRawNames)

@@ -30,6 +30,7 @@ private slots:
     void linkNames();
     void utf8PathIsOpenedAsItIs();
     void followsTheRealFolder();
+    void entryTooLongInUtf8IsLeftOut();
     void goneFileKeepsItsKey();
     void untrustedFolderIsNeverUsed_data();
     void untrustedFolderIsNeverUsed();
@@ -189,6 +190,18 @@ void TestShadowFolder::followsTheRealFolder()
     QCOMPARE(entries(shadow),
              (QList<QByteArray>{"LEZIONE\xc3\xa8.txt", "LEZIONE\xc3\xa8~1.Pas", "LEZIONE\xc3\xa8~1.dbf"}));
     QCOMPARE(target(shadow + "/LEZIONE\xc3\xa8.txt"), folder() + "/LEZIONE\xc3\xa8.txt");
+}
+
+void TestShadowFolder::entryTooLongInUtf8IsLeftOut()
+{
+    // 250 euro signs of Windows-1252 are 750 bytes in UTF-8: no name can be so long.
+    const QByteArray euros(250, '\x80');
+    touch(folder() + '/' + euros);
+    touch(folder() + "/LEZIONE\xe8.dbf");
+    const QString path = ShadowFolder::openable(RawPath::fromBytes(folder() + "/LEZIONE\xe8.dbf"));
+    QCOMPARE(entries(QFile::encodeName(QFileInfo(path).path())), QList<QByteArray>{"LEZIONE\xc3\xa8.dbf"});
+    // The lesson itself is refused with the reason when its own link cannot be made.
+    QVERIFY_THROWS_EXCEPTION(EInOutError, ShadowFolder::openable(RawPath::fromBytes(folder() + '/' + euros)));
 }
 
 void TestShadowFolder::goneFileKeepsItsKey()
