@@ -3,6 +3,7 @@
 #include "LessonDriver.h"
 #include "LessonNotes.h"
 #include "LessonResume.h"
+#include "LessonSource.h"
 #include "NotesStore.h"
 #include "ProgramWindows.h"
 #include "RawNames.h"
@@ -47,7 +48,9 @@ private:
     static void copyLesson(const QByteArray &lesson, const QByteArray &folder, const QByteArray &base,
                            const QByteArray &unit);
     static void copyFile(const QByteArray &from, const QByteArray &to);
-    static QByteArray bundled(const QByteArray &name) { return QByteArray(PV_BINARY_DIR "/bin/") + name; }
+    // The bundled lessons, built from their sources for this test.
+    static QByteArray bundled(const QByteArray &name) { return QFile::encodeName(s_bundled->path()) + '/' + name; }
+    static inline QTemporaryDir *s_bundled = nullptr;
     // Opens the lesson through the program's opener; false, with the reason
     // in the test's log, when it cannot be opened.
     static bool open(const QString &path);
@@ -75,6 +78,13 @@ private:
 
 void TestRawNames::initTestCase()
 {
+    s_bundled = new QTemporaryDir;
+    for (const QString &lesson : {QStringLiteral("LEZ1"), QStringLiteral("LEZ2")}) {
+        const QString source = QStringLiteral(PV_SOURCE_DIR "/samples/") + lesson;
+        LessonSource::readFile(source + QStringLiteral(".lesson"))
+            .writeTable(s_bundled->filePath(lesson + QStringLiteral(".dbf")));
+        QVERIFY(QFile::copy(source + QStringLiteral(".Pas"), s_bundled->filePath(lesson + QStringLiteral(".Pas"))));
+    }
     m_home = new QTemporaryDir;
     m_homeWas = qgetenv("HOME");
     qputenv("HOME", QFile::encodeName(m_home->path()));
@@ -84,6 +94,7 @@ void TestRawNames::cleanupTestCase()
 {
     qputenv("HOME", m_homeWas);
     delete m_home;
+    delete s_bundled;
 }
 
 void TestRawNames::init()
