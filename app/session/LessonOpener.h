@@ -34,4 +34,9 @@ public:
     // Brings the window's strip to the front and activates it.
     static void bringToFront(LessonWindow &window);
     static void bringToFront();
+
+private:
+    // openPath() and check() of a path Qt can open.
+    static void openTable(LessonWindow &window, const QString &path);
+    static void checkTable(const QString &path);
 };

@@ -217,6 +217,13 @@ int mirror(int dir, const QByteArray &folder, const QHash<QByteArray, QString> &
     return error;
 }
 
+// The shadow folders made so far, each with its real folder as readable.
+QList<std::pair<QString, QString>> &madeFolders()
+{
+    static QList<std::pair<QString, QString>> folders;
+    return folders;
+}
+
 [[noreturn]] void refuse(const QString &path, const QString &reason)
 {
     throw EInOutError(QStringLiteral("Impossibile aprire la lezione %1: %2").arg(RawPath::readable(path), reason));
@@ -267,7 +274,18 @@ QString ShadowFolder::openable(const QString &path)
     ::close(dir);
     if (error != 0)
         refuse(path, SystemErrorText::describe(error));
-    return QFile::decodeName(shadow) + QLatin1Char('/') + names.value(fileBytes);
+    const std::pair<QString, QString> made{QFile::decodeName(shadow), RawPath::readable(folder)};
+    if (!madeFolders().contains(made))
+        madeFolders().append(made);
+    return made.first + QLatin1Char('/') + names.value(fileBytes);
+}
+
+QString ShadowFolder::withRealFolders(const QString &text)
+{
+    QString told = text;
+    for (const auto &[shadow, real] : std::as_const(madeFolders()))
+        told.replace(shadow + QLatin1Char('/'), real + QLatin1Char('/'));
+    return told;
 }
 
 QString ShadowFolder::resolvedPath(const QString &path)

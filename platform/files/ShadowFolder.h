@@ -42,6 +42,11 @@ public:
     // leads to; else the absolute path.
     static QString resolvedPath(const QString &path);
 
+    // The text with the path of each shadow folder made by this program
+    // replaced by its real folder's, as readable (RawPath::readable): for
+    // messages that name a lesson's files.
+    static QString withRealFolders(const QString &text);
+
     // Whether path lies in this program's shadow folders.
     static bool contains(const QString &path);
     // This program's folder of shadow folders; empty when there is no safe

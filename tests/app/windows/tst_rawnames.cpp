@@ -1,3 +1,4 @@
+#include "EDatabaseError.h"
 #include "ErrorCapture.h"
 #include "LessonCatalog.h"
 #include "LessonDriver.h"
@@ -41,6 +42,7 @@ private slots:
     void changedLessonIsReadAgain();
     void nextStartReopensTheLessonAtItsStep();
     void recentLessonsOfferIt();
+    void refusalNamesTheRealFolder();
 
 private:
     // The bundled lesson LEZn copied to folder/base (.dbf and .dbt) and its
@@ -340,6 +342,30 @@ void TestRawNames::recentLessonsOfferIt()
     QVERIFY(open(entry.path));
     QCOMPARE(f->PN->Caption(), QStringLiteral("LEZIONE\u00e8.dbf "));
     QCOMPARE(f->Table1->RecNo(), 2);
+}
+
+// A file of such a name that is no lesson is refused with the folder the
+// user put it in, not the folder of links it was opened through.
+void TestRawNames::refusalNamesTheRealFolder()
+{
+    const QByteArray folder = dir() + "/Esercitazioni\xe0";
+    QCOMPARE(::mkdir(folder.constData(), 0755), 0);
+    copyFile(QByteArray(PV_SOURCE_DIR "/samples/LEZ1.Pas"), folder + "/NOTE\xe8.dbf");
+    const QString shown = QFile::decodeName(dir()) + QStringLiteral("/Esercitazioni\u00e0/NOTE\u00e8.dbf");
+    for (const bool checkOnly : {true, false}) {
+        QString message;
+        try {
+            if (checkOnly)
+                LessonOpener::check(RawNames::given(folder + "/NOTE\xe8.dbf"));
+            else
+                LessonDriver::open(RawNames::given(folder + "/NOTE\xe8.dbf"));
+        } catch (const EDatabaseError &e) {
+            message = e.message();
+        }
+        QVERIFY2(message.contains(shown), qPrintable(message));
+        QVERIFY2(!message.contains(QLatin1String("parvolino-nomi")), qPrintable(message));
+    }
+    QVERIFY(!f->Table1->Active());
 }
 
 QTEST_MAIN(TestRawNames)
