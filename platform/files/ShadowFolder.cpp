@@ -266,6 +266,13 @@ QString ShadowFolder::openable(const QString &path)
     static const bool removedAtExit = std::atexit(removeOwnAtExit) == 0;
     Q_UNUSED(removedAtExit);
 
+    // The link to the real folder is made anew each time: the folder may
+    // have been replaced.
+    const QByteArray folderLink = root + '/' + digest + "-cartella";
+    ::unlink(folderLink.constData());
+    if (::symlink(folderBytes.constData(), folderLink.constData()) != 0)
+        refuse(path, QStringLiteral("%1 (%2)").arg(SystemErrorText::describe(errno), QFile::decodeName(folderLink)));
+
     const QHash<QByteArray, QString> names = shadowNames(entriesOf(folderBytes, fileBytes));
     const int dir = ::open(shadow.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (dir < 0)
@@ -278,6 +285,27 @@ QString ShadowFolder::openable(const QString &path)
     if (!madeFolders().contains(made))
         madeFolders().append(made);
     return made.first + QLatin1Char('/') + names.value(fileBytes);
+}
+
+QString ShadowFolder::realFolderLink(const QString &path)
+{
+    if (!contains(path))
+        return QString();
+    // <root>/<digest>/<folder's name>/<entry>
+    const QString inRoot = RawPath::absolute(path).mid(root().size() + 1);
+    const QStringList parts = inRoot.split(QLatin1Char('/'));
+    if (parts.size() != 3)
+        return QString();
+    return root() + QLatin1Char('/') + parts.first() + QStringLiteral("-cartella");
+}
+
+void ShadowFolder::refresh(const QString &path)
+{
+    if (realFolderLink(path).isEmpty())
+        return;
+    const QByteArray target = linkTarget(AT_FDCWD, RawPath::toBytes(RawPath::absolute(path)).constData());
+    if (target.startsWith('/'))
+        openable(RawPath::fromBytes(target));
 }
 
 QString ShadowFolder::withRealFolders(const QString &text)

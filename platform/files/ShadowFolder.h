@@ -19,7 +19,8 @@
 // its memo file and its Unit file still go together.
 //
 // The shadow folders stand in <runtime>/parvolino-nomi-<pid>/<digest of the
-// folder>/<folder's name>/, <runtime> being $XDG_RUNTIME_DIR when it is the
+// folder>/<folder's name>/, beside a link <digest>-cartella to the real folder
+// (which a watcher can watch: inotify follows it), <runtime> being $XDG_RUNTIME_DIR when it is the
 // user's own with mode 0700, else /tmp/parvolino-<uid>, made 0700. Each of
 // these folders is made with mode 0700 and checked before use (lstat: a real
 // folder, the user's, that nobody else may enter): one another user could
@@ -46,6 +47,14 @@ public:
     // replaced by its real folder's, as readable (RawPath::readable): for
     // messages that name a lesson's files.
     static QString withRealFolders(const QString &text);
+
+    // For a path in a shadow folder, the link to that folder's real folder;
+    // empty for any other path.
+    static QString realFolderLink(const QString &path);
+    // Brings the shadow folder of the entry at path up to date with its real
+    // folder again, as opening that entry does. Throws EInOutError as
+    // openable() does.
+    static void refresh(const QString &path);
 
     // Whether path lies in this program's shadow folders.
     static bool contains(const QString &path);

@@ -40,6 +40,8 @@ private slots:
     void notesAndStepsKeptApart_data();
     void notesAndStepsKeptApart();
     void changedLessonIsReadAgain();
+    void unitFileMadeLaterIsListed_data();
+    void unitFileMadeLaterIsListed();
     void nextStartReopensTheLessonAtItsStep();
     void recentLessonsOfferIt();
     void refusalNamesTheRealFolder();
@@ -304,6 +306,33 @@ void TestRawNames::changedLessonIsReadAgain()
     }
     QTRY_COMPARE(f->Table1->RecordCount(), otherSteps);
     QCOMPARE(f->PN->Caption(), QStringLiteral("LEZIONE\u00e8.dbf "));
+}
+
+// A Unit file that comes into the lesson's folder later (the author saves it
+// at last) is listed as soon as it is there.
+void TestRawNames::unitFileMadeLaterIsListed_data()
+{
+    QTest::addColumn<QByteArray>("folder");
+    QTest::addColumn<QByteArray>("table");
+    QTest::newRow("UTF-8 names") << QByteArray("Esercitazioni\xc3\xa0") << QByteArray("LEZIONE\xc3\xa8");
+    QTest::newRow("names not UTF-8") << QByteArray("Esercitazioni\xe0") << QByteArray("LEZIONE\xe8");
+}
+
+void TestRawNames::unitFileMadeLaterIsListed()
+{
+    QFETCH(QByteArray, folder);
+    QFETCH(QByteArray, table);
+    const QByteArray where = dir() + '/' + folder;
+    copyLesson("LEZ1", where, table, "altrove.txt");
+    ErrorCapture errors;
+    // Opened without its Unit file, which is said.
+    open(RawNames::given(where + '/' + table + ".dbf"));
+    QVERIFY(f->Table1->Active());
+    QCOMPARE(f->UNIT_->Count(), 0);
+    copyFile(bundled("LEZ1.Pas"), where + "/nuova");
+    QCOMPARE(::rename(QByteArray(where + "/nuova").constData(), QByteArray(where + '/' + table + ".pas").constData()), 0);
+    QTRY_VERIFY(f->UNIT_->Count() > 0);
+    QCOMPARE(f->UNIT_->Count(), bundledAt("LEZ1", 1).listed);
 }
 
 void TestRawNames::nextStartReopensTheLessonAtItsStep()
