@@ -44,6 +44,7 @@ private slots:
     void unitFileMadeLaterIsListed();
     void nextStartReopensTheLessonAtItsStep();
     void recentLessonsOfferIt();
+    void lessonSourceOpens();
     void refusalNamesTheRealFolder();
 
 private:
@@ -371,6 +372,19 @@ void TestRawNames::recentLessonsOfferIt()
     QVERIFY(open(entry.path));
     QCOMPARE(f->PN->Caption(), QStringLiteral("LEZIONE\u00e8.dbf "));
     QCOMPARE(f->Table1->RecNo(), 2);
+}
+
+// A lesson source of such a name is built and shown, with its Unit file.
+void TestRawNames::lessonSourceOpens()
+{
+    const Shown first = bundledAt("LEZ1", 1);
+    const QByteArray folder = dir() + "/Esercitazioni\xe0";
+    QCOMPARE(::mkdir(folder.constData(), 0755), 0);
+    copyFile(QByteArray(PV_SOURCE_DIR "/samples/LEZ1.lesson"), folder + "/LEZIONE\xe8.lesson");
+    copyFile(QByteArray(PV_SOURCE_DIR "/samples/LEZ1.Pas"), folder + "/lezione\xe8.pas");
+    QVERIFY(open(RawNames::given(folder + "/LEZIONE\xe8.lesson")));
+    QCOMPARE(f->PN->Caption(), QStringLiteral("LEZIONE\u00e8.dbf "));
+    QCOMPARE(goTo(1), first);
 }
 
 // A file of such a name that is no lesson is refused with the folder the
