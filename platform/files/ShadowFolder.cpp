@@ -5,6 +5,7 @@
 #include "SystemErrorText.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QList>
@@ -47,10 +48,14 @@ int makePrivateFolder(const QByteArray &path)
 // named after the uid that only the user may enter. Empty for none.
 QByteArray runtimeFolder(bool make)
 {
-    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    // Written as the paths made in it are written (no "//", no "/" at the
+    // end), and UTF-8: a shadow folder's path must be one Qt can hold.
+    const QString written = QDir::cleanPath(RawPath::fromBytes(qgetenv("XDG_RUNTIME_DIR")));
+    const QByteArray runtime = RawPath::toBytes(written);
     struct stat st{};
-    if (runtime.startsWith('/') && ::stat(runtime.constData(), &st) == 0 && S_ISDIR(st.st_mode)
-        && st.st_uid == ::getuid() && (st.st_mode & 07777) == 0700)
+    if (written.startsWith(QLatin1Char('/')) && !RawPath::holdsRawBytes(written)
+        && ::stat(runtime.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid()
+        && (st.st_mode & 07777) == 0700)
         return runtime;
     // Without making it, only its name is asked for.
     const QByteArray tmp = "/tmp/parvolino-" + QByteArray::number(uint(::getuid()));

@@ -35,6 +35,7 @@ private slots:
     void untrustedFolderIsNeverUsed_data();
     void untrustedFolderIsNeverUsed();
     void staleFoldersGo();
+    void runtimeFolderWrittenLoosely();
 
 private:
     static void touch(const QByteArray &path);
@@ -286,6 +287,20 @@ void TestShadowFolder::staleFoldersGo()
     ShadowFolder::removeOwn();
     QCOMPARE(::lstat(ownRoot().constData(), &st), -1);
     QCOMPARE(entries(folder()), (QList<QByteArray>{"LEZIONE\xe8.dbf", "LEZIONE\xe8.dbt"}));
+}
+
+// XDG_RUNTIME_DIR with a "/" at its end or doubled: the shadow folders are
+// still known as the program's own.
+void TestShadowFolder::runtimeFolderWrittenLoosely()
+{
+    touch(folder() + "/LEZIONE\xe8.dbf");
+    for (const QByteArray &written : {runtime() + '/', QByteArray(runtime()).replace("/tmp/", "/tmp//")}) {
+        qputenv("XDG_RUNTIME_DIR", written);
+        const QString path = ShadowFolder::openable(RawPath::fromBytes(folder() + "/LEZIONE\xe8.dbf"));
+        QVERIFY2(ShadowFolder::contains(path), qPrintable(path));
+        QVERIFY(!ShadowFolder::realFolderLink(path).isEmpty());
+        QVERIFY2(path.startsWith(QFile::decodeName(runtime()) + QLatin1Char('/')), qPrintable(path));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestShadowFolder)
