@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <dirent.h>
@@ -259,9 +260,14 @@ QString ShadowFolder::openable(const QString &path)
 
     const QByteArray root = rootBytes(true);
     if (root.isEmpty())
-        refuse(path, QStringLiteral("non c'\u00e8 una cartella privata dell'utente in cui rinominarla"));
+        refuse(path, QStringLiteral("manca una cartella riservata all'utente (XDG_RUNTIME_DIR o /tmp/parvolino-%1) "
+                                    "in cui darle un nome in UTF-8")
+                         .arg(::getuid()));
     const QString folderName = folder.mid(folder.lastIndexOf(QLatin1Char('/')) + 1);
-    const QString shown = folderName.isEmpty() ? QStringLiteral("cartella") : RawPath::readable(folderName);
+    // The folder's name as read, unless that is too long for a name.
+    QString shown = RawPath::readable(folderName);
+    if (shown.isEmpty() || QFile::encodeName(shown).size() > NAME_MAX)
+        shown = QStringLiteral("cartella");
     const QByteArray digest = QCryptographicHash::hash(folderBytes, QCryptographicHash::Sha1).toHex().left(16);
     const QByteArray shadow = root + '/' + digest + '/' + QFile::encodeName(shown);
     for (const QByteArray &level : {root, root + '/' + digest, shadow})

@@ -31,6 +31,7 @@ private slots:
     void utf8PathIsOpenedAsItIs();
     void followsTheRealFolder();
     void entryTooLongInUtf8IsLeftOut();
+    void folderNameTooLongInUtf8();
     void goneFileKeepsItsKey();
     void untrustedFolderIsNeverUsed_data();
     void untrustedFolderIsNeverUsed();
@@ -203,6 +204,17 @@ void TestShadowFolder::entryTooLongInUtf8IsLeftOut()
     QCOMPARE(entries(QFile::encodeName(QFileInfo(path).path())), QList<QByteArray>{"LEZIONE\xc3\xa8.dbf"});
     // The lesson itself is refused with the reason when its own link cannot be made.
     QVERIFY_THROWS_EXCEPTION(EInOutError, ShadowFolder::openable(RawPath::fromBytes(folder() + '/' + euros)));
+}
+
+void TestShadowFolder::folderNameTooLongInUtf8()
+{
+    // 120 euro signs of Windows-1252: 360 bytes once read as UTF-8.
+    const QByteArray real = folder() + '/' + QByteArray(120, '\x80');
+    QCOMPARE(::mkdir(real.constData(), 0755), 0);
+    touch(real + "/LEZIONE\xe8.dbf");
+    const QString path = ShadowFolder::openable(RawPath::fromBytes(real + "/LEZIONE\xe8.dbf"));
+    QCOMPARE(QFileInfo(QFileInfo(path).path()).fileName(), QStringLiteral("cartella"));
+    QCOMPARE(target(QFile::encodeName(path)), real + "/LEZIONE\xe8.dbf");
 }
 
 void TestShadowFolder::goneFileKeepsItsKey()
