@@ -1,15 +1,14 @@
 #include "LessonDrop.h"
 
 #include "DbfFile.h"
+#include "RawPath.h"
 #include "TApplication.h"
 
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
-#include <QFile>
 #include <QFileInfo>
 #include <QMimeData>
-#include <QUrl>
 #include <QWidget>
 
 #include <cerrno>
@@ -31,14 +30,45 @@ void LessonDrop::watch(QWidget *window)
             part->installEventFilter(this);
 }
 
+QList<QString> LessonDrop::localFiles(const QByteArray &uriList)
+{
+    // One URI a line, ended by CR LF (a bare LF is taken too); "#" begins a
+    // comment. A local file is "file:" with an empty host or "localhost";
+    // its path is percent-encoded bytes, decoded here to bytes: QUrl decodes
+    // them as UTF-8, and a name that is not UTF-8 would come back as another.
+    QList<QString> files;
+    for (QByteArray line : uriList.split('\n')) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (line.isEmpty() || line.startsWith('#'))
+            continue;
+        if (line.left(5).toLower() != "file:")
+            continue;
+        QByteArray rest = line.mid(5);
+        if (rest.startsWith("//")) {
+            const qsizetype slash = rest.indexOf('/', 2);
+            const QByteArray host = rest.mid(2, slash < 0 ? -1 : slash - 2);
+            if (!host.isEmpty() && host.compare("localhost", Qt::CaseInsensitive) != 0)
+                continue;
+            rest = slash < 0 ? QByteArray() : rest.mid(slash);
+        }
+        const qsizetype end = rest.indexOf('?') >= 0 ? rest.indexOf('?') : rest.indexOf('#');
+        if (end >= 0)
+            rest.truncate(end);
+        if (!rest.startsWith('/'))
+            continue;
+        const QByteArray path = QByteArray::fromPercentEncoding(rest);
+        if (!path.contains('\0'))
+            files << RawPath::fromBytes(path);
+    }
+    return files;
+}
+
 QString LessonDrop::lessonIn(const QMimeData *data)
 {
     if (!data || !data->hasUrls())
         return QString();
-    for (const QUrl &url : data->urls()) {
-        if (!url.isLocalFile())
-            continue;
-        const QString path = url.toLocalFile();
+    for (const QString &path : localFiles(data->data(QStringLiteral("text/uri-list")))) {
         // A lesson source is previewed as the command line previews it.
         if (path.endsWith(QLatin1String(".dbf"), Qt::CaseInsensitive)
             || path.endsWith(QLatin1String(".lesson"), Qt::CaseInsensitive) || startsAsTable(path))
@@ -55,7 +85,7 @@ bool LessonDrop::startsAsTable(const QString &path)
         return false;
     // Only a plain file is opened, without waiting, and only its header read:
     // this runs at every move of a drag.
-    const QByteArray native = QFile::encodeName(path);
+    const QByteArray native = RawPath::toBytes(path);
     struct stat st{};
     if (::stat(native.constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -25,8 +27,11 @@ public:
     // Watches window and its parts.
     void watch(QWidget *window);
 
-    // The lesson table a drag carries; empty when it carries none.
+    // The lesson table a drag carries (in RawPath form: its name need not be
+    // UTF-8); empty when it carries none.
     static QString lessonIn(const QMimeData *data);
+    // The local files a text/uri-list names, in RawPath form.
+    static QList<QString> localFiles(const QByteArray &uriList);
     // Whether the file at path begins as a dBASE table.
     static bool startsAsTable(const QString &path);
 

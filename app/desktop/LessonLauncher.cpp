@@ -6,13 +6,14 @@
 #include "LessonResume.h"
 #include "LessonSession.h"
 #include "LessonWindow.h"
+#include "RawPath.h"
 #include "RunningInstance.h"
+#include "ShadowFolder.h"
 #include "TApplication.h"
 #include "TForm.h"
 #include "CommandLine.h"
 #include "Velto_Panel.h"
 
-#include <QFile>
 #include <QTimer>
 
 #include <cstdio>
@@ -22,19 +23,6 @@ namespace {
 
 // At most this many reasons are listed when several handed-over lessons fail.
 constexpr int ReasonsListed = 5;
-
-// A handed-over path as the program's file names hold it. Names are decoded
-// as UTF-8; one that is not (an old Latin-1 name) would come back as another
-// name, perhaps another lesson's, so it is refused with the reason.
-QString decodedPath(const QByteArray &bytes)
-{
-    const QString path = QFile::decodeName(bytes);
-    if (QFile::encodeName(path) != bytes)
-        throw Exception(QStringLiteral("Impossibile aprire la lezione %1: il nome del file non \u00e8 scritto in "
-                                       "UTF-8 e Parvolino non lo saprebbe ritrovare; rinominare il file.")
-                            .arg(path));
-    return path;
-}
 
 QString messageOf(const std::exception &e)
 {
@@ -62,6 +50,9 @@ bool LessonLauncher::startHere()
         m_exitCode = 0;
         return false;
     }
+    // This start is the running program: what programs that no longer run
+    // left of their shadow folders goes.
+    ShadowFolder::removeStale();
     if (!m_lessonPath.isEmpty()) {
         try {
             LessonOpener::check(m_lessonPath);
@@ -139,7 +130,7 @@ void LessonLauncher::openHandedOver()
             QStringList failures;
             for (const QByteArray &path : batch) {
                 try {
-                    openLesson(decodedPath(path));
+                    openLesson(RawPath::fromBytes(path));
                 } catch (const std::exception &e) {
                     failures << messageOf(e);
                 }

@@ -24,8 +24,8 @@ class LessonLauncher : public QObject
 {
     Q_OBJECT
 public:
-    // lessonPath: the command line's lesson, empty for none. socketPath: see
-    // RunningInstance; empty disables the hand-over.
+    // lessonPath: the command line's lesson (in RawPath form), empty for
+    // none. socketPath: see RunningInstance; empty disables the hand-over.
     LessonLauncher(const QString &lessonPath, const QString &socketPath, QObject *parent = nullptr);
     ~LessonLauncher() override;
 

@@ -1,5 +1,7 @@
 #include "RunningInstance.h"
 
+#include "RawPath.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -143,7 +145,7 @@ QString RunningInstance::socketPath()
 
 bool RunningInstance::handOver(const QString &lessonPath)
 {
-    return handOverBytes(QFile::encodeName(lessonPath));
+    return handOverBytes(RawPath::toBytes(lessonPath));
 }
 
 // Plain system calls: a start hands its lesson over before it has an

@@ -48,11 +48,11 @@ public:
     // The display's name as it may stand in a file name: ":0.0" gives "0.0".
     static QString displayTag(const QString &display);
 
-    // Hands lessonPath (made absolute here, against this start's working
-    // folder) to the running program, waiting for its receipt; an empty path
-    // asks it to come to the front. False when no program of this user
-    // listens (none runs, the socket is stale, or another user holds it).
-    // Needs no application object.
+    // Hands lessonPath (in RawPath form; made absolute here, against this
+    // start's working folder) to the running program, waiting for its
+    // receipt; an empty path asks it to come to the front. False when no
+    // program of this user listens (none runs, the socket is stale, or
+    // another user holds it). Needs no application object.
     bool handOver(const QString &lessonPath);
     // The same with the path's bytes as the system gives them.
     bool handOverBytes(const QByteArray &lessonPath);

@@ -1,8 +1,7 @@
 #include "CommandLine.h"
 
 #include "ParvolinoVersion.h"
-
-#include <QFile>
+#include "RawPath.h"
 
 #include <cstdio>
 
@@ -33,14 +32,15 @@ CommandLine CommandLine::parse(const QStringList &arguments)
                 return ending(ShowVersion);
             } else {
                 return ending(Fail, QStringLiteral("parvolino: opzione sconosciuta \u00ab%1\u00bb.\n%2")
-                                        .arg(argument, QLatin1String(usageHint)));
+                                        .arg(RawPath::readable(argument), QLatin1String(usageHint)));
             }
             continue;
         }
         if (!line.m_lessonPath.isEmpty())
             return ending(Fail, QStringLiteral("parvolino: si apre una lezione alla volta (\u00ab%1\u00bb "
                                                "e \u00ab%2\u00bb).\n%3")
-                                    .arg(line.m_lessonPath, argument, QLatin1String(usageHint)));
+                                    .arg(RawPath::readable(line.m_lessonPath), RawPath::readable(argument),
+                                         QLatin1String(usageHint)));
         if (argument.isEmpty())
             return ending(Fail, QStringLiteral("parvolino: il nome della lezione \u00e8 vuoto.\n%1")
                                     .arg(QLatin1String(usageHint)));
@@ -51,22 +51,11 @@ CommandLine CommandLine::parse(const QStringList &arguments)
 
 CommandLine CommandLine::parse(int argc, char **argv)
 {
+    // A name that is not UTF-8 (an old DOS or Windows name) is kept byte
+    // for byte, in RawPath form.
     QStringList arguments;
-    for (int i = 1; i < argc; ++i) {
-        const QByteArray bytes(argv[i]);
-        const QString argument = QFile::decodeName(bytes);
-        // A name that is not UTF-8 would come back as another name, perhaps
-        // another file's: it is refused with the reason.
-        if (QFile::encodeName(argument) != bytes) {
-            CommandLine refused;
-            refused.m_action = Fail;
-            refused.m_error = QStringLiteral("parvolino: il nome \u00ab%1\u00bb non \u00e8 scritto in UTF-8 e "
-                                             "Parvolino non lo saprebbe ritrovare; rinominare il file.\n%2")
-                                  .arg(argument, QLatin1String(usageHint));
-            return refused;
-        }
-        arguments << argument;
-    }
+    for (int i = 1; i < argc; ++i)
+        arguments << RawPath::fromBytes(QByteArray(argv[i]));
     return parse(arguments);
 }
 

@@ -21,7 +21,8 @@ public:
     static CommandLine parse(int argc, char **argv);
 
     Action action() const { return m_action; }
-    // The lesson given, as written; empty when none.
+    // The lesson given, as written (in RawPath form: its bytes need not be
+    // UTF-8); empty when none.
     QString lessonPath() const { return m_lessonPath; }
     // Why the command line was refused, in Italian.
     QString error() const { return m_error; }

@@ -1,10 +1,13 @@
 #include "LessonCatalog.h"
 
+#include "RawPath.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <dirent.h>
 
 namespace {
 QString titleOf(const QString &path)
@@ -49,9 +52,9 @@ QList<LessonCatalog::Entry> LessonCatalog::recent(const ResumeStore &store)
             break;
         Entry entry;
         entry.path = lesson.lesson;
-        entry.title = titleOf(lesson.lesson);
+        entry.title = titleOf(RawPath::readable(lesson.lesson));
         entry.detail = QStringLiteral("%1 di %2").arg(lesson.step).arg(lesson.records);
-        entry.present = QFileInfo(lesson.lesson).isFile();
+        entry.present = RawPath::isFile(lesson.lesson);
         entries.append(entry);
     }
     return entries;
@@ -62,13 +65,23 @@ QList<LessonCatalog::Entry> LessonCatalog::folder(const QString &path)
     QList<Entry> entries;
     if (path.isEmpty())
         return entries;
-    const QDir dir(path);
-    const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::NoSort);
-    for (const QFileInfo &file : files) {
-        if (file.suffix().compare(QLatin1String("dbf"), Qt::CaseInsensitive) != 0 || !file.isFile())
+    // Read by the names' bytes, which QDir cannot hold when they are not
+    // UTF-8; hidden files are left out, as QDir leaves them.
+    const QString folder = RawPath::absolute(path);
+    DIR *dir = ::opendir(RawPath::toBytes(folder).constData());
+    if (!dir)
+        return entries;
+    while (const dirent *entry = ::readdir(dir)) {
+        if (entry->d_name[0] == '.')
             continue;
-        entries.append(Entry{file.absoluteFilePath(), titleOf(file.fileName()), QString(), true});
+        const QString name = RawPath::fromBytes(QByteArray(entry->d_name));
+        const QString file = folder + QLatin1Char('/') + name;
+        if (QFileInfo(name).suffix().compare(QLatin1String("dbf"), Qt::CaseInsensitive) != 0
+            || !RawPath::isFile(file))
+            continue;
+        entries.append(Entry{file, titleOf(RawPath::readable(name)), QString(), true});
     }
+    ::closedir(dir);
     std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
         const int order = a.title.compare(b.title, Qt::CaseInsensitive);
         return order != 0 ? order < 0 : a.path < b.path;

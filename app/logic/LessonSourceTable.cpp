@@ -4,6 +4,8 @@
 #include "EInOutError.h"
 #include "LessonSource.h"
 #include "PrivateFolder.h"
+#include "RawPath.h"
+#include "ShadowFolder.h"
 #include "SystemErrorText.h"
 
 #include <QCryptographicHash>
@@ -11,6 +13,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+
+#include <unistd.h>
 
 namespace {
 [[noreturn]] void refuse(const QString &path, const QString &reason)
@@ -41,9 +45,11 @@ QString LessonSourceTable::build(const QString &source, const QString &folder)
         refuse(source, QStringLiteral("il file è troppo grande (più di %1 MB)").arg(kLargestSource / (1024 * 1024)));
     const LessonSource lesson = LessonSource::readFile(source);
 
-    const QString path = info.absoluteFilePath();
-    const QString key = QString::fromLatin1(
-        QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
+    // A source opened through a shadow folder is known by its real path's
+    // bytes: the shadow folder changes with each run of the viewer.
+    const QByteArray path = ShadowFolder::contains(source) ? RawPath::toBytes(ShadowFolder::resolvedPath(source))
+                                                           : info.absoluteFilePath().toUtf8();
+    const QString key = QString::fromLatin1(QCryptographicHash::hash(path, QCryptographicHash::Sha1).toHex().left(16));
     const QString own = folder + QLatin1Char('/') + key;
     if (const int error = PrivateFolder::make(own))
         refuse(source, QStringLiteral("%1 (%2)").arg(SystemErrorText::describe(error), own));
@@ -55,7 +61,12 @@ QString LessonSourceTable::build(const QString &source, const QString &folder)
     const QString link = own + QLatin1Char('/') + base + QStringLiteral(".Pas");
     QFile::remove(link);
     const QString unit = CaselessPath::resolve(info.absolutePath() + QLatin1Char('/') + base + QStringLiteral(".Pas"));
-    if (QFileInfo::exists(unit))
+    // One in a shadow folder is linked to by its real bytes, so the link
+    // outlives the shadow folder.
+    if (ShadowFolder::contains(unit) && QFileInfo::exists(unit))
+        [[maybe_unused]] const int linked =
+            ::symlink(RawPath::toBytes(ShadowFolder::resolvedPath(unit)).constData(), QFile::encodeName(link).constData());
+    else if (QFileInfo::exists(unit))
         QFile::link(unit, link);
     return table;
 }

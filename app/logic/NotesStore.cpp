@@ -1,7 +1,9 @@
 #include "NotesStore.h"
 
 #include "PrivateFolder.h"
+#include "RawPath.h"
 #include "SafeFileWriter.h"
+#include "ShadowFolder.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -19,9 +21,10 @@ constexpr qint64 kLargestNotes = 64 * 1024 * 1024;
 // The lesson's name in a file name is cut to this many characters.
 constexpr qsizetype kLongestName = 60;
 
+// Of the path's bytes, which are its UTF-8 when it is UTF-8.
 QString digestName(const QString &path)
 {
-    return QString::fromLatin1(QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha1).toHex());
+    return QString::fromLatin1(QCryptographicHash::hash(RawPath::toBytes(path), QCryptographicHash::Sha1).toHex());
 }
 
 bool readNotes(const QString &path, QString *text)
@@ -72,16 +75,14 @@ QString NotesStore::keyFor(const QString &lesson)
 {
     if (lesson.isEmpty())
         return QString();
-    const QFileInfo info(lesson);
-    const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+    return ShadowFolder::resolvedPath(lesson);
 }
 
 QString NotesStore::displayName(const QString &lesson)
 {
     if (lesson.isEmpty())
         return QStringLiteral("senza-lezione");
-    QString name = QFileInfo(keyFor(lesson)).completeBaseName();
+    QString name = QFileInfo(RawPath::readable(keyFor(lesson))).completeBaseName();
     if (name.size() > kLongestName) {
         name.truncate(kLongestName);
         if (name.back().isHighSurrogate())
@@ -109,7 +110,9 @@ QString NotesStore::fileFor(const QString &lesson) const
 
 QStringList NotesStore::formerFilesFor(const QString &lesson) const
 {
-    if (lesson.isEmpty())
+    // Earlier versions opened no lesson whose path is not UTF-8; the path of
+    // its shadow folder's link may have been another lesson's.
+    if (lesson.isEmpty() || RawPath::holdsRawBytes(keyFor(lesson)))
         return {};
     // Earlier versions named the file after the digest of the absolute path
     // the lesson was opened by, its links not resolved.

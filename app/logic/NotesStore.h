@@ -28,7 +28,9 @@ public:
 
     // The path that names `lesson`'s notes: its canonical path, or its
     // absolute path when that cannot be resolved (the table is gone); empty
-    // for no lesson.
+    // for no lesson. It is in RawPath form: a lesson opened through a
+    // ShadowFolder is known by its real path's bytes, so two names that read
+    // alike never share notes, and the digest of a name is that of its bytes.
     static QString keyFor(const QString &lesson);
 
     // The notes of `lesson` (a table's path; empty for no lesson).

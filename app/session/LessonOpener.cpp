@@ -1,9 +1,12 @@
 #include "LessonOpener.h"
 
+#include "Exception.h"
+
 #include "LessonSession.h"
 #include "LessonSourceTable.h"
 #include "LessonSourceWatch.h"
 #include "LessonWindow.h"
+#include "ShadowFolder.h"
 #include "TLabel3DBorder.h"
 #include "TMemo.h"
 #include "TStatusBar.h"
@@ -68,7 +71,21 @@ void LessonOpener::open(LessonWindow &window, const QString &folder, const QStri
     window.session()->announceListed(lesson);
 }
 
-void LessonOpener::openPath(LessonWindow &window, const QString &path)
+void LessonOpener::openPath(LessonWindow &window, const QString &given)
+{
+    // A path that is not UTF-8 is opened through its shadow folder's link;
+    // what goes wrong is told by the folder the user knows.
+    const QString path = ShadowFolder::openable(given);
+    try {
+        openTable(window, path);
+    } catch (Exception &e) {
+        if (path != given)
+            e.setMessage(ShadowFolder::withRealFolders(e.message()));
+        throw;
+    }
+}
+
+void LessonOpener::openTable(LessonWindow &window, const QString &path)
 {
     // A lesson source is built into the user's cache folder and previewed:
     // a change to it or to its Unit file is built and shown again.
@@ -83,7 +100,19 @@ void LessonOpener::openPath(LessonWindow &window, const QString &path)
     open(window, info.absolutePath(), info.absoluteFilePath());
 }
 
-void LessonOpener::check(const QString &path)
+void LessonOpener::check(const QString &given)
+{
+    const QString path = ShadowFolder::openable(given);
+    try {
+        checkTable(path);
+    } catch (Exception &e) {
+        if (path != given)
+            e.setMessage(ShadowFolder::withRealFolders(e.message()));
+        throw;
+    }
+}
+
+void LessonOpener::checkTable(const QString &path)
 {
     // A source is checked by building it, which names its first fault.
     if (LessonSourceTable::isSource(path)) {

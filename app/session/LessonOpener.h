@@ -16,7 +16,9 @@ public:
     // the same name with the extension "Pas", found whatever the letter case.
     static void open(LessonWindow &window, const QString &folder, const QString &fileName);
     // A table anywhere on the disk, or a lesson source ("NAME.lesson"),
-    // built into the user's cache folder, shown and watched for changes.
+    // built into the user's cache folder, shown and watched for changes. The
+    // path is in RawPath form: one that is not UTF-8 is opened through its
+    // ShadowFolder.
     static void openPath(LessonWindow &window, const QString &path);
     // The same in the program's main window.
     static void open(const QString &folder, const QString &fileName);
@@ -32,4 +34,9 @@ public:
     // Brings the window's strip to the front and activates it.
     static void bringToFront(LessonWindow &window);
     static void bringToFront();
+
+private:
+    // openPath() and check() of a path Qt can open.
+    static void openTable(LessonWindow &window, const QString &path);
+    static void checkTable(const QString &path);
 };

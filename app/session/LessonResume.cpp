@@ -3,6 +3,7 @@
 #include "EInOutError.h"
 #include "LessonOpener.h"
 #include "LessonWindow.h"
+#include "ShadowFolder.h"
 #include "TApplication.h"
 #include "TDBNavigator.h"
 #include "TTable.h"
@@ -45,9 +46,7 @@ LessonResume::LessonResume(LessonWindow &window, const ResumeStore &store, QObje
 
 QString LessonResume::keyFor(const QString &lesson)
 {
-    const QFileInfo info(lesson);
-    const QString resolved = info.canonicalFilePath();
-    return resolved.isEmpty() ? info.absoluteFilePath() : resolved;
+    return ShadowFolder::resolvedPath(lesson);
 }
 
 void LessonResume::shown(const QString &lesson)
@@ -61,7 +60,9 @@ void LessonResume::shown(const QString &lesson)
     m_modified = modificationTime();
     m_step = qMax(m_table->RecNo(), 1);
     m_failedStep = 0;
-    m_store.setLastLesson(m_lesson);
+    // A lesson opened through a shadow folder comes back by its real path:
+    // the link goes with the program.
+    m_store.setLastLesson(ShadowFolder::contains(m_lesson) ? m_key : m_lesson);
     m_changed = true;
     // Steps remembered before lessons were known by their resolved path are
     // found under the path they were opened by.

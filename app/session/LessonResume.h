@@ -51,7 +51,8 @@ public:
     const ResumeStore &store() const { return m_store; }
 
     // What a lesson is remembered by: its path with every symbolic link
-    // resolved, or its absolute path when it cannot be resolved.
+    // resolved, or its absolute path when it cannot be resolved
+    // (ShadowFolder::resolvedPath, in RawPath form).
     static QString keyFor(const QString &lesson);
 
     // The pause in the moves after which the step is written.

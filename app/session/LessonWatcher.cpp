@@ -1,6 +1,7 @@
 #include "LessonWatcher.h"
 
 #include "Exception.h"
+#include "ShadowFolder.h"
 #include "TApplication.h"
 #include "TTable.h"
 #include "UnitFileName.h"
@@ -24,7 +25,18 @@ LessonWatcher::LessonWatcher(TTable *table, std::function<void()> reload,
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, [this] { TApplication::dispatch([this] { attempt(); }); });
     connect(m_watcher, &QFileSystemWatcher::fileChanged, this, &LessonWatcher::fileChanged);
-    connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, &LessonWatcher::folderChanged);
+    connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, [this](const QString &folder) {
+        // A lesson opened through a shadow folder: its real folder changed,
+        // and the shadow folder follows it before the files are looked at.
+        if (folder == m_realFolder) {
+            try {
+                ShadowFolder::refresh(m_table);
+            } catch (const Exception &) {
+                // The reading that follows says what is missing.
+            }
+        }
+        folderChanged();
+    });
     connect(table, &TTable::activeChanged, this, [this, table](bool active) {
         if (active)
             start(QFileInfo(table->filePath()).absoluteFilePath());
@@ -51,6 +63,9 @@ void LessonWatcher::start(const QString &tablePath)
     m_folder = QFileInfo(tablePath).absolutePath();
     if (QFileInfo(m_folder).isDir())
         m_watcher->addPath(m_folder);
+    m_realFolder = ShadowFolder::realFolderLink(tablePath);
+    if (!m_realFolder.isEmpty() && QFileInfo(m_realFolder).isDir())
+        m_watcher->addPath(m_realFolder);
     watchFiles();
     m_seen = snapshot();
 }
@@ -63,6 +78,7 @@ void LessonWatcher::stop()
         m_watcher->removePaths(watched);
     m_table.clear();
     m_folder.clear();
+    m_realFolder.clear();
     m_seen.clear();
     m_failures = 0;
     if (m_reported) {

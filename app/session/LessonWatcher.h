@@ -27,6 +27,10 @@ class TTable;
 // in an error box. A later reading that succeeds withdraws the report
 // (`report` with an empty text).
 //
+// A lesson opened through a ShadowFolder is watched there (the links lead the
+// file watches to the real files), and through its real folder as well, whose
+// changes are first brought to the shadow folder.
+//
 // The watching follows the table: it starts when a lesson's table opens and
 // stops when it closes, so nothing of an earlier lesson stays watched.
 class LessonWatcher : public QObject
@@ -75,6 +79,9 @@ private:
     QTimer m_timer;
     QString m_table;
     QString m_folder;
+    // For a lesson opened through a shadow folder, the link to its real
+    // folder, watched as well; empty for any other lesson.
+    QString m_realFolder;
     QByteArray m_seen;
     int m_failures = 0;
     bool m_reported = false;

@@ -4,6 +4,7 @@
 #include "Fonts.h"
 #include "LessonCatalog.h"
 #include "LessonOpener.h"
+#include "RawPath.h"
 #include "ResumeStore.h"
 #include "TApplication.h"
 #include "TImage.h"
@@ -98,11 +99,12 @@ void LessonShelf::refresh()
                 text += QStringLiteral(" · ") + entry.detail;
             auto *item = new QListWidgetItem(text, m_list);
             item->setData(kPathRole, entry.path);
+            const QString shown = RawPath::readable(entry.path);
             if (entry.present) {
-                item->setToolTip(entry.path);
+                item->setToolTip(shown);
             } else {
                 item->setFlags(Qt::NoItemFlags);
-                item->setToolTip(QStringLiteral("Non trovata: ") + entry.path);
+                item->setToolTip(QStringLiteral("Non trovata: ") + shown);
                 // Screen readers do not say that a row is greyed.
                 item->setData(Qt::AccessibleTextRole, text.trimmed() + QStringLiteral(", non trovata"));
             }

@@ -4,3 +4,9 @@ Exception::Exception(const QString &message)
     : m_message(message), m_utf8(message.toUtf8())
 {
 }
+
+void Exception::setMessage(const QString &message)
+{
+    m_message = message;
+    m_utf8 = message.toUtf8();
+}

@@ -13,6 +13,9 @@ public:
     explicit Exception(const QString &message);
 
     QString message() const { return m_message; }
+    // Rewords the message of an error on its way to the user (the same error,
+    // told in the user's terms: a file named by the path the user knows).
+    void setMessage(const QString &message);
     const char *what() const noexcept override { return m_utf8.constData(); }
 
 private:

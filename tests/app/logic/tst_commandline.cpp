@@ -1,4 +1,5 @@
 #include "CommandLine.h"
+#include "RawPath.h"
 
 #include <QFile>
 #include <QTest>
@@ -77,29 +78,35 @@ void TestCommandLine::helpAndVersionEndSuccessfully()
     QCOMPARE(CommandLine::versionText(), QStringLiteral("Parvolino " PV_VERSION_TEXT "\n"));
 }
 
-// The arguments as the system gives them: a name that is not UTF-8 would
-// come back as another name, so it is refused.
+// The arguments as the system gives them: a name is kept byte for byte,
+// whether or not it is UTF-8, and a UTF-8 name is the text it always was.
 void TestCommandLine::argumentBytes_data()
 {
     QTest::addColumn<QByteArray>("argument");
-    QTest::addColumn<int>("action");
-    QTest::newRow("UTF-8 name") << QByteArray("/srv/perch\xc3\xa8.dbf") << int(CommandLine::Run);
-    QTest::newRow("Latin-1 name") << QByteArray("/srv/perch\xe8.dbf") << int(CommandLine::Fail);
-    QTest::newRow("newline in a name") << QByteArray("/srv/a\nb.dbf") << int(CommandLine::Run);
+    QTest::addColumn<bool>("utf8");
+    QTest::newRow("UTF-8 name") << QByteArray("/srv/perch\xc3\xa8.dbf") << true;
+    QTest::newRow("Windows-1252 name") << QByteArray("/srv/perch\xe8.dbf") << false;
+    QTest::newRow("code page 850 folder") << QByteArray("/srv/Esercitazioni\x85/LEZ1.dbf") << false;
+    QTest::newRow("two names that decode alike, one")
+        << QByteArray("/srv/perch\xe9.dbf") << false;
+    QTest::newRow("a cut-off UTF-8 sequence") << QByteArray("/srv/perch\xc3.dbf") << false;
+    QTest::newRow("an encoded surrogate") << QByteArray("/srv/\xed\xb3\xa8.dbf") << false;
+    QTest::newRow("newline in a name") << QByteArray("/srv/a\nb.dbf") << true;
 }
 
 void TestCommandLine::argumentBytes()
 {
     QFETCH(QByteArray, argument);
-    QFETCH(int, action);
+    QFETCH(bool, utf8);
     QByteArray program("parvolino");
     char *argv[] = {program.data(), argument.data(), nullptr};
     const CommandLine line = CommandLine::parse(2, argv);
-    QCOMPARE(int(line.action()), action);
-    if (action == CommandLine::Run)
-        QCOMPARE(QFile::encodeName(line.lessonPath()), argument);
-    else
-        QVERIFY2(line.error().contains(QLatin1String("UTF-8")), qPrintable(line.error()));
+    QCOMPARE(int(line.action()), int(CommandLine::Run));
+    QVERIFY(line.error().isEmpty());
+    QCOMPARE(RawPath::toBytes(line.lessonPath()), argument);
+    QCOMPARE(RawPath::holdsRawBytes(line.lessonPath()), !utf8);
+    if (utf8)
+        QCOMPARE(line.lessonPath(), QFile::decodeName(argument));
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

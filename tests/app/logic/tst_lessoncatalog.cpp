@@ -1,11 +1,15 @@
 #include "LessonCatalog.h"
 #include "LessonFixture.h"
+#include "RawPath.h"
 #include "ResumeStore.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 // The lessons offered beside the program's folder: the tables of a lessons
 // folder, the system's lessons folders and the lessons shown recently.
@@ -18,6 +22,7 @@ private slots:
 
     void folderListsTablesOnly();
     void missingFolderListsNothing();
+    void namesThatAreNotUtf8Listed();
     void systemFolders_data();
     void systemFolders();
     void recentLessonsWithTheirStep();
@@ -68,6 +73,26 @@ void TestLessonCatalog::folderListsTablesOnly()
     QCOMPARE(entries.first().path, dir + QStringLiteral("Lez1.dbf"));
     QVERIFY(entries.first().present);
     QVERIFY(entries.first().detail.isEmpty());
+}
+
+// A lesson copied from an old disk, named in code page 1252, is listed under
+// its name so read, by a path that holds its bytes.
+void TestLessonCatalog::namesThatAreNotUtf8Listed()
+{
+    const QByteArray dir = QFile::encodeName(m_fixture->folder());
+    for (const QByteArray &name : {QByteArray("LEZIONE\xe8.dbf"), QByteArray("LEZIONE\xe9.DBF"),
+                                   QByteArray("LEZIONE\xe8.dbt"), QByteArray(".nascosta\xe8.dbf")}) {
+        const int fd = ::open(QByteArray(dir + name).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        QVERIFY(fd >= 0);
+        ::close(fd);
+    }
+    const QList<LessonCatalog::Entry> entries = LessonCatalog::folder(m_fixture->folder());
+    QCOMPARE(titles(entries), (QStringList{QStringLiteral("LEZIONE\u00e8"), QStringLiteral("LEZIONE\u00e9")}));
+    QCOMPARE(RawPath::toBytes(entries.at(0).path), dir + "LEZIONE\xe8.dbf");
+    QCOMPARE(RawPath::toBytes(entries.at(1).path), dir + "LEZIONE\xe9.DBF");
+    for (const QByteArray &name : {QByteArray("LEZIONE\xe8.dbf"), QByteArray("LEZIONE\xe9.DBF"),
+                                   QByteArray("LEZIONE\xe8.dbt"), QByteArray(".nascosta\xe8.dbf")})
+        ::unlink(QByteArray(dir + name).constData());
 }
 
 void TestLessonCatalog::missingFolderListsNothing()

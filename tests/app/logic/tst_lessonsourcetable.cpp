@@ -2,13 +2,20 @@
 #include "LessonFixture.h"
 #include "LessonSource.h"
 #include "LessonSourceTable.h"
+#include "RawPath.h"
+#include "ShadowFolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
 
+#include <QTemporaryDir>
+
+#include <climits>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 // A lesson source opened in the viewer: built into a table of its own in the
 // cache folder, beside a link to its Unit file, or refused with the reason.
@@ -24,6 +31,7 @@ private slots:
     void buildsATableBesideItsUnitFile();
     void sourceRefused_data();
     void sourceRefused();
+    void sourceOfANameThatIsNotUtf8();
 
 private:
     static QByteArray sourceText(int steps);
@@ -146,6 +154,46 @@ void TestLessonSourceTable::sourceRefused()
         QVERIFY2(message.contains(path) && message.contains(reason), qPrintable(message));
     }
     QVERIFY(!QFileInfo::exists(cache) || QDir(cache).isEmpty());
+}
+
+// A source named in code page 1252, opened through a shadow folder: its table
+// and the link to its Unit file stand by the source's real bytes, the same
+// whatever shadow folder the viewer opened it through.
+void TestLessonSourceTable::sourceOfANameThatIsNotUtf8()
+{
+    const QByteArray folder = QFile::encodeName(m_fixture->folder());
+    const QByteArray source = folder + "bozza\xe8.lesson";
+    const QByteArray unit = folder + "bozza\xe8.PAS";
+    for (const QByteArray &file : {source, unit}) {
+        const QByteArray bytes = file == source ? sourceText(2) : QByteArray("unit Bozza;\r\n");
+        const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
+        ::close(fd);
+    }
+    const QString cache = m_fixture->path(QStringLiteral("cache"));
+    const QByteArray runtimeWas = qgetenv("XDG_RUNTIME_DIR");
+    QStringList tables;
+    for (int run = 0; run < 2; ++run) {
+        QTemporaryDir runtime;
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+        tables << LessonSourceTable::build(ShadowFolder::openable(RawPath::fromBytes(source)), cache);
+        ShadowFolder::removeOwn();
+    }
+    if (runtimeWas.isNull())
+        qunsetenv("XDG_RUNTIME_DIR");
+    else
+        qputenv("XDG_RUNTIME_DIR", runtimeWas);
+    QCOMPARE(tables.at(0), tables.at(1));
+    QCOMPARE(QFileInfo(tables.at(0)).fileName(), QStringLiteral("bozza\u00e8.dbf"));
+    QCOMPARE(captions(tables.at(0)).size(), 2);
+    char target[PATH_MAX];
+    const QByteArray link = QFile::encodeName(QFileInfo(tables.at(0)).path() + QStringLiteral("/bozza\u00e8.Pas"));
+    const ssize_t n = ::readlink(link.constData(), target, sizeof target);
+    QCOMPARE(QByteArray(target, qMax<ssize_t>(n, 0)),
+             QFile::encodeName(QFileInfo(m_fixture->folder()).canonicalFilePath()) + "/bozza\xe8.PAS");
+    ::unlink(source.constData());
+    ::unlink(unit.constData());
 }
 
 QTEST_GUILESS_MAIN(TestLessonSourceTable)

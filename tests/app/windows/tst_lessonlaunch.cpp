@@ -4,6 +4,8 @@
 #include "LessonLauncher.h"
 #include "LessonOpener.h"
 #include "ProgramWindows.h"
+#include "RawNames.h"
+#include "RawPath.h"
 #include "RunningInstance.h"
 #include "TLabel3DBorder.h"
 #include "EDatabaseError.h"
@@ -59,11 +61,14 @@ private slots:
     void handedOverLessonOpensInTheWindows();
     void handedOverBadLessonIsReportedByTheRunningProgram();
     void badLessonsHandedOverMeanwhileMakeOneReport();
-    void nameThatIsNotUtf8IsRefused();
+    void namesThatAreNotUtf8AreHandedOverAndOpen();
     void laterStartWithoutLessonBringsTheProgramForward();
     void lessonInDrag_data();
     void lessonInDrag();
     void droppedLessonOpens();
+    void localFilesOfAUriList_data();
+    void localFilesOfAUriList();
+    void droppedNameThatIsNotUtf8Opens();
 
 private:
     static uint uid() { return uint(::getuid()); }
@@ -75,21 +80,35 @@ private:
     static bool handOverFromOutside(const QString &socketPath, const QString &lessonPath);
     static bool handOverBytesFromOutside(const QString &socketPath, const QByteArray &lessonPath);
     void writeLesson(const QString &name, int steps);
+    // A lesson of `steps` steps whose table, memo and Unit file are named
+    // `base` (bytes) in the lessons' folder; its path's bytes.
+    QByteArray writeRawLesson(const QByteArray &base, int steps);
+    QByteArray lessonsFolder() const { return QFile::encodeName(m_lessons->folder()); }
 
     QTemporaryDir *m_runtime = nullptr;
     LessonFixture *m_lessons = nullptr;
+    QByteArray m_runtimeWas;
 };
 
 void TestLessonLaunch::init()
 {
     m_runtime = new QTemporaryDir;
     m_lessons = new LessonFixture;
+    // The shadow folders of names that are not UTF-8 go there too.
+    m_runtimeWas = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime->path()));
 }
 
 void TestLessonLaunch::cleanup()
 {
+    RawNames::removeContents(lessonsFolder());
+    RawNames::removeContents(QFile::encodeName(m_runtime->path()));
     delete m_lessons;
     delete m_runtime;
+    if (m_runtimeWas.isNull())
+        qunsetenv("XDG_RUNTIME_DIR");
+    else
+        qputenv("XDG_RUNTIME_DIR", m_runtimeWas);
 }
 
 void TestLessonLaunch::runOutside(const std::function<void()> &work)
@@ -123,6 +142,14 @@ void TestLessonLaunch::writeLesson(const QString &name, int steps)
                                     QStringLiteral("1"));
     m_lessons->writeLesson(name, list);
     m_lessons->writeUnit(QFileInfo(name).completeBaseName() + QStringLiteral(".PAS"), 3);
+}
+
+QByteArray TestLessonLaunch::writeRawLesson(const QByteArray &base, int steps)
+{
+    writeLesson(QStringLiteral("NUOVA.dbf"), steps);
+    if (!RawNames::rename(lessonsFolder(), "NUOVA", base, {".dbf", ".dbt", ".PAS"}))
+        qFatal("cannot rename the lesson to %s", base.constData());
+    return lessonsFolder() + base + ".dbf";
 }
 
 void TestLessonLaunch::socketPathPerRuntimeFolderAndDisplay()
@@ -552,23 +579,37 @@ void TestLessonLaunch::badLessonsHandedOverMeanwhileMakeOneReport()
     QVERIFY(reports[1].count(QLatin1Char('\n')) < 10);
 }
 
-// A name that is not UTF-8 would come back as another name, perhaps another
-// lesson's: it is refused with the reason, and no other lesson opens.
-void TestLessonLaunch::nameThatIsNotUtf8IsRefused()
+// Names that are not UTF-8 (old DOS and Windows names) reach the program
+// byte for byte from its command line and from a later start's, and open
+// under a name a user can read.
+void TestLessonLaunch::namesThatAreNotUtf8AreHandedOverAndOpen()
 {
-    writeLesson(QStringLiteral("perch\uFFFD.dbf"), 2);
+    const QByteArray first = writeRawLesson("PRIMA\xe8", 3);
+    const QByteArray second = writeRawLesson("SECONDA\xe9", 5);
     ErrorCapture errors;
     ProgramWindows windows;
     const QString socket = RunningInstance::socketPath(m_runtime->path(), QStringLiteral(":7"), uid());
-    LessonLauncher launcher(QString(), socket);
+    LessonLauncher launcher(RawNames::given(first), socket);
     QVERIFY(launcher.startHere());
     launcher.mainWindowShown();
-    QCoreApplication::processEvents();
-    QVERIFY(handOverBytesFromOutside(socket, QFile::encodeName(m_lessons->path(QStringLiteral("perch")))
-                                                 + "\xe8.dbf"));
-    QTRY_COMPARE(errors.messages().size(), 1);
-    QVERIFY2(errors.messages().first().contains(QLatin1String("UTF-8")), qPrintable(errors.messages().first()));
-    QVERIFY(!windows.main->Table1->Active());
+    QTRY_VERIFY(windows.main->Table1->Active());
+    QCOMPARE(windows.main->PB->Caption(), QStringLiteral("1 di 3"));
+    QCOMPARE(windows.main->PN->Caption(), QStringLiteral("PRIMA\u00e8.dbf "));
+    QVERIFY(windows.main->UNIT_->Item(2).endsWith(QLatin1String("riga 2")));
+
+    LessonLauncher later(RawNames::given(second), socket);
+    bool startsHere = true;
+    runOutside([&] { startsHere = later.startHere(); });
+    QVERIFY(!startsHere);
+    QCOMPARE(later.exitCode(), 0);
+    QTRY_COMPARE(windows.main->PB->Caption(), QStringLiteral("1 di 5"));
+    QCOMPARE(windows.main->PN->Caption(), QStringLiteral("SECONDA\u00e9.dbf "));
+
+    // The bytes as another program sends them.
+    QVERIFY(handOverBytesFromOutside(socket, first));
+    QTRY_COMPARE(windows.main->PB->Caption(), QStringLiteral("1 di 3"));
+    QCOMPARE(windows.main->PN->Caption(), QStringLiteral("PRIMA\u00e8.dbf "));
+    QVERIFY2(errors.messages().isEmpty(), qPrintable(errors.messages().join(QLatin1Char('\n'))));
 }
 
 // A start with no lesson while the program runs brings it to the front and
@@ -645,6 +686,68 @@ void TestLessonLaunch::droppedLessonOpens()
         QCOMPARE(windows.main->PB->Caption(), QStringLiteral("1 di 4"));
         QCOMPARE(windows.main->PN->Caption(), QStringLiteral("TRASCINATA.dbf "));
     }
+}
+
+// A drag from the file manager names its files in a text/uri-list, each
+// path percent-encoded byte for byte.
+void TestLessonLaunch::localFilesOfAUriList_data()
+{
+    QTest::addColumn<QByteArray>("uriList");
+    QTest::addColumn<QList<QByteArray>>("files");
+    QTest::newRow("UTF-8 name") << QByteArray("file:///srv/perch%C3%A8.dbf\r\n")
+                                << QList<QByteArray>{"/srv/perch\xc3\xa8.dbf"};
+    QTest::newRow("Windows-1252 name") << QByteArray("file:///srv/perch%E8.dbf\r\n")
+                                       << QList<QByteArray>{"/srv/perch\xe8.dbf"};
+    QTest::newRow("names that decode alike")
+        << QByteArray("file:///srv/A%E8/L.dbf\r\nfile:///srv/A%E9/L.dbf\r\n")
+        << QList<QByteArray>{"/srv/A\xe8/L.dbf", "/srv/A\xe9/L.dbf"};
+    QTest::newRow("newline and space") << QByteArray("file:///srv/a%0Ab%20c.dbf")
+                                       << QList<QByteArray>{"/srv/a\nb c.dbf"};
+    QTest::newRow("localhost, bare LF, comment")
+        << QByteArray("# scelta\nfile://localhost/srv/x%FF.dbf\n") << QList<QByteArray>{"/srv/x\xff.dbf"};
+    QTest::newRow("another host") << QByteArray("file://altro/srv/x.dbf\r\n") << QList<QByteArray>{};
+    QTest::newRow("not a file") << QByteArray("https://example.org/x.dbf\r\n") << QList<QByteArray>{};
+    QTest::newRow("a NUL byte") << QByteArray("file:///srv/x%00.dbf\r\n") << QList<QByteArray>{};
+}
+
+void TestLessonLaunch::localFilesOfAUriList()
+{
+    QFETCH(QByteArray, uriList);
+    QFETCH(QList<QByteArray>, files);
+    QMimeData data;
+    data.setData(QStringLiteral("text/uri-list"), uriList);
+    QList<QByteArray> found;
+    for (const QString &file : LessonDrop::localFiles(data.data(QStringLiteral("text/uri-list"))))
+        found << RawPath::toBytes(file);
+    QCOMPARE(found, files);
+    // The lesson a drag carries is the first table among them.
+    const QString lesson = LessonDrop::lessonIn(&data);
+    QCOMPARE(RawPath::toBytes(lesson), files.isEmpty() ? QByteArray() : files.first());
+}
+
+void TestLessonLaunch::droppedNameThatIsNotUtf8Opens()
+{
+    const QByteArray lesson = writeRawLesson("TRASCINATA\xe8", 4);
+    writeLesson(QStringLiteral("TRASCINATA\uFFFD.dbf"), 2);
+    ErrorCapture errors;
+    ProgramWindows windows;
+    LessonLauncher launcher{QString(), QString()};
+    QVERIFY(launcher.startHere());
+    launcher.mainWindowShown();
+
+    QMimeData table;
+    table.setData(QStringLiteral("text/uri-list"), "file://" + lesson.toPercentEncoding("/") + "\r\n");
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &table, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(windows.main, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &table, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(windows.main, &drop);
+    QVERIFY(drop.isAccepted());
+    QVERIFY2(errors.messages().isEmpty(), qPrintable(errors.messages().join(QLatin1Char('\n'))));
+    QVERIFY(windows.main->Table1->Active());
+    // Not the lesson whose name the bytes decode to as UTF-8.
+    QCOMPARE(windows.main->PB->Caption(), QStringLiteral("1 di 4"));
+    QCOMPARE(windows.main->PN->Caption(), QStringLiteral("TRASCINATA\u00e8.dbf "));
 }
 
 QTEST_MAIN(TestLessonLaunch)
