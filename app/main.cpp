@@ -32,6 +32,7 @@ int main(int argc, char **argv)
     }
     DisplayCheck::guardApplicationStart();
     QApplication app(argc, argv);
+    PlatformSetup::afterApplication();
     DisplayCheck::applicationStarted();
     QApplication::setApplicationName(QStringLiteral("Parvolino"));
     QApplication::setOrganizationName(QStringLiteral("Parvolino"));

@@ -55,6 +55,7 @@ int child(int argc, char **argv)
     stage("main");
     PlatformSetup::beforeApplication();
     QApplication app(argc, argv);
+    PlatformSetup::afterApplication();
     FirstMap::watch();
     stage("application object");
     QApplication::setApplicationName(QStringLiteral("Parvolino"));

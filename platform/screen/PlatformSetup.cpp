@@ -1,5 +1,7 @@
 #include "PlatformSetup.h"
 
+#include "X11Connection.h"
+
 #include <QtGlobal>
 
 QByteArray PlatformSetup::platformFor(const QByteArray &chosen, const QByteArray &waylandDisplay)
@@ -12,6 +14,13 @@ void PlatformSetup::beforeApplication()
     const QByteArray platform = platformFor(qgetenv("QT_QPA_PLATFORM"), qgetenv("WAYLAND_DISPLAY"));
     if (!platform.isEmpty())
         qputenv("QT_QPA_PLATFORM", platform);
+}
+
+void PlatformSetup::afterApplication()
+{
+#ifdef PV_HAVE_XCB
+    X11Connection::prepare();
+#endif
 }
 
 QString PlatformSetup::limitsOf(const QString &platformName)

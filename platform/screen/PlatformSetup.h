@@ -18,6 +18,10 @@ QByteArray platformFor(const QByteArray &chosen, const QByteArray &waylandDispla
 // Sets QT_QPA_PLATFORM to platformFor() the environment, when there is one.
 void beforeApplication();
 
+// Right after the application object is made: on X11, asks the server for
+// what the first window will need of it, so that the answers are in by then.
+void afterApplication();
+
 // What the program cannot do on the Qt platform named platformName, said in
 // Italian for the user; empty where it can do everything (X11, and the
 // offscreen platform of the tests).

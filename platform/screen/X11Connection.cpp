@@ -90,47 +90,106 @@ void X11Connection::surfaceArea(const xcb_screen_t *screen, QWidget *window, QPo
     *clip = window->isVisible() ? QRect(*offset, window->size()) & whole : QRect();
 }
 
-xcb_atom_t X11Connection::atom(xcb_connection_t *c, const char *name)
+namespace {
+// The atoms the program uses, asked for together in one round trip to the
+// server rather than one each; any other name the first time it is used.
+const char *const UsedAtoms[] = {
+    "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER", "_NET_WM_STATE_ABOVE",
+    "_NET_WM_STATE_STAYS_ON_TOP", "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ",
+    "_NET_SUPPORTED", "_NET_REQUEST_FRAME_EXTENTS", "_NET_FRAME_EXTENTS", "_NET_WM_WINDOW_TYPE",
+    "_NET_WM_WINDOW_TYPE_DND", "_COMPTON_SHADOW"};
+
+// An atom stays the same for the server's life: each is asked for once.
+struct AtomTable
 {
-    // An atom stays the same for the server's life. The names the program
-    // uses are asked for together at the first call, in one round trip to the
-    // server rather than one each; any other name the first time it is used.
-    static const char *const used[] = {
-        "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER", "_NET_WM_STATE_ABOVE",
-        "_NET_WM_STATE_STAYS_ON_TOP", "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ",
-        "_NET_SUPPORTED", "_NET_REQUEST_FRAME_EXTENTS", "_NET_FRAME_EXTENTS", "_NET_WM_WINDOW_TYPE",
-        "_NET_WM_WINDOW_TYPE_DND", "_COMPTON_SHADOW"};
-    static QHash<QByteArray, xcb_atom_t> known;
-    static xcb_connection_t *knownFor = nullptr;
-    const auto intern = [c](const std::vector<const char *> &names) {
-        std::vector<xcb_intern_atom_cookie_t> cookies;
-        for (const char *n : names)
-            cookies.push_back(xcb_intern_atom(c, 0, uint16_t(std::strlen(n)), n));
-        for (std::size_t i = 0; i < names.size(); ++i) {
-            if (xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(c, cookies[i], nullptr)) {
+    xcb_connection_t *connection = nullptr;
+    QHash<QByteArray, xcb_atom_t> known;
+    // Asked for, the answers not read yet.
+    std::vector<std::pair<const char *, xcb_intern_atom_cookie_t>> pending;
+
+    void ask(xcb_connection_t *c)
+    {
+        if (connection == c)
+            return;
+        known.clear();
+        pending.clear();
+        connection = c;
+        for (const char *n : UsedAtoms)
+            pending.emplace_back(n, xcb_intern_atom(c, 0, uint16_t(std::strlen(n)), n));
+        xcb_flush(c);
+    }
+    void collect()
+    {
+        for (const auto &[n, cookie] : pending) {
+            if (xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(connection, cookie, nullptr)) {
                 if (reply->atom != XCB_ATOM_NONE)
-                    known.insert(QByteArray(names[i]), reply->atom);
+                    known.insert(QByteArray(n), reply->atom);
                 std::free(reply);
             }
         }
-    };
-    if (knownFor != c) {
-        known.clear();
-        knownFor = c;
-        intern(std::vector<const char *>(std::begin(used), std::end(used)));
+        pending.clear();
     }
-    const QByteArray key(name);
-    if (const auto at = known.constFind(key); at == known.cend())
-        intern({name});
-    return known.value(key, XCB_ATOM_NONE);
+};
+
+AtomTable &atomTable()
+{
+    static AtomTable table;
+    return table;
 }
 
-void X11Connection::skipTaskbar(QWidget *window)
+// The states the program itself wrote into each window's _NET_WM_STATE.
+QHash<xcb_window_t, std::vector<xcb_atom_t>> &statesWritten()
+{
+    static QHash<xcb_window_t, std::vector<xcb_atom_t>> written;
+    return written;
+}
+
+// The window manager's list of what it supports, asked for and not read yet.
+struct SupportedQuestion
+{
+    xcb_connection_t *connection = nullptr;
+    xcb_get_property_cookie_t cookie{};
+};
+
+SupportedQuestion &supportedAsked()
+{
+    static SupportedQuestion question;
+    return question;
+}
+} // namespace
+
+void X11Connection::prepare()
+{
+    if (xcb_connection_t *c = connection())
+        atomTable().ask(c);
+}
+
+xcb_atom_t X11Connection::atom(xcb_connection_t *c, const char *name)
+{
+    AtomTable &table = atomTable();
+    table.ask(c);
+    table.collect();
+    const QByteArray key(name);
+    if (const auto at = table.known.constFind(key); at != table.known.cend())
+        return *at;
+    xcb_intern_atom_reply_t *reply
+        = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(key.size()), name), nullptr);
+    if (!reply)
+        return XCB_ATOM_NONE;
+    const xcb_atom_t result = reply->atom;
+    std::free(reply);
+    if (result != XCB_ATOM_NONE)
+        table.known.insert(key, result);
+    return result;
+}
+
+void X11Connection::skipTaskbar(QWidget *window, bool neverShown)
 {
     xcb_connection_t *c = connection();
     if (!c || !window)
         return;
-    changeState(window, true, atom(c, "_NET_WM_STATE_SKIP_TASKBAR"), atom(c, "_NET_WM_STATE_SKIP_PAGER"));
+    changeState(window, true, atom(c, "_NET_WM_STATE_SKIP_TASKBAR"), atom(c, "_NET_WM_STATE_SKIP_PAGER"),
+                neverShown);
 }
 
 void X11Connection::setKeptAbove(QWidget *window, bool above)
@@ -151,7 +210,7 @@ void X11Connection::setMaximized(QWidget *window, bool maximized)
                 atom(c, "_NET_WM_STATE_MAXIMIZED_HORZ"));
 }
 
-void X11Connection::changeState(QWidget *window, bool add, xcb_atom_t first, xcb_atom_t second)
+void X11Connection::changeState(QWidget *window, bool add, xcb_atom_t first, xcb_atom_t second, bool neverShown)
 {
     xcb_connection_t *c = connection();
     xcb_screen_t *s = c ? screen(c) : nullptr;
@@ -165,14 +224,21 @@ void X11Connection::changeState(QWidget *window, bool add, xcb_atom_t first, xcb
 
     // Before mapping, the window manager reads the property: change it among
     // the states already there (Qt keeps what it finds when it maps the window).
+    // Only the program writes into the property of a window never shown yet
+    // (Qt at its first mapping, the window manager once it manages it): when
+    // the program has not written into it either, it is empty, and is not
+    // asked for, which would cost a round trip to the server.
     std::vector<xcb_atom_t> atoms;
-    if (xcb_get_property_reply_t *reply = xcb_get_property_reply(
-            c, xcb_get_property(c, 0, w, state, XCB_ATOM_ATOM, 0, 1024), nullptr)) {
-        if (reply->format == 32 && reply->type == XCB_ATOM_ATOM) {
-            const auto *data = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply));
-            atoms.assign(data, data + xcb_get_property_value_length(reply) / 4);
+    QHash<xcb_window_t, std::vector<xcb_atom_t>> &written = statesWritten();
+    if (!neverShown || written.contains(w)) {
+        if (xcb_get_property_reply_t *reply = xcb_get_property_reply(
+                c, xcb_get_property(c, 0, w, state, XCB_ATOM_ATOM, 0, 1024), nullptr)) {
+            if (reply->format == 32 && reply->type == XCB_ATOM_ATOM) {
+                const auto *data = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply));
+                atoms.assign(data, data + xcb_get_property_value_length(reply) / 4);
+            }
+            std::free(reply);
         }
-        std::free(reply);
     }
     for (xcb_atom_t a : wanted) {
         const auto at = std::find(atoms.begin(), atoms.end(), a);
@@ -183,6 +249,7 @@ void X11Connection::changeState(QWidget *window, bool add, xcb_atom_t first, xcb
     }
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, state, XCB_ATOM_ATOM, 32, uint32_t(atoms.size()),
                         atoms.data());
+    written.insert(w, atoms);
 
     // Once mapped, the window manager owns the property: ask it instead.
     xcb_client_message_event_t message = {};
@@ -208,18 +275,23 @@ bool X11Connection::answersFrameRequests(xcb_connection_t *c, xcb_screen_t *s)
     static QElapsedTimer askedAt;
     static bool lastAnswer = false;
     static xcb_connection_t *askedOf = nullptr;
-    if (askedOf == c && askedAt.isValid() && askedAt.elapsed() < 2000)
+    SupportedQuestion &asked = supportedAsked();
+    if (askedOf == c && askedAt.isValid() && askedAt.elapsed() < 2000 && asked.connection != c)
         return lastAnswer;
     const xcb_atom_t request = atom(c, "_NET_REQUEST_FRAME_EXTENTS");
     const xcb_atom_t extents = atom(c, "_NET_FRAME_EXTENTS");
     const xcb_atom_t supported = atom(c, "_NET_SUPPORTED");
     if (request == XCB_ATOM_NONE || extents == XCB_ATOM_NONE || supported == XCB_ATOM_NONE)
         return false;
-    // Only a window manager that says it answers is asked, so nobody waits
-    // for an answer that never comes.
+    // Only a window manager that says it answers is waited for, so nobody
+    // waits for an answer that never comes. The list may have been asked for
+    // already (requestFrameExtents), its answer then read as it came.
+    const xcb_get_property_cookie_t cookie = asked.connection == c
+        ? asked.cookie
+        : xcb_get_property(c, 0, s->root, supported, XCB_ATOM_ATOM, 0, 4096);
+    asked.connection = nullptr;
     bool answers = false;
-    if (xcb_get_property_reply_t *reply = xcb_get_property_reply(
-            c, xcb_get_property(c, 0, s->root, supported, XCB_ATOM_ATOM, 0, 4096), nullptr)) {
+    if (xcb_get_property_reply_t *reply = xcb_get_property_reply(c, cookie, nullptr)) {
         if (reply->format == 32 && reply->type == XCB_ATOM_ATOM) {
             const auto *data = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply));
             const int n = xcb_get_property_value_length(reply) / 4;
@@ -250,8 +322,19 @@ void X11Connection::requestFrameExtents(QWidget *window)
 {
     xcb_connection_t *c = connection();
     xcb_screen_t *s = c ? screen(c) : nullptr;
-    if (!s || !window || !answersFrameRequests(c, s))
+    if (!s || !window)
         return;
+    // Sent whether or not the window manager answers it (a request nobody
+    // handles changes nothing); whether it does is asked at the same time and
+    // read only when its answer is waited for.
+    SupportedQuestion &asked = supportedAsked();
+    if (asked.connection != c) {
+        const xcb_atom_t supported = atom(c, "_NET_SUPPORTED");
+        if (supported != XCB_ATOM_NONE) {
+            asked.cookie = xcb_get_property(c, 0, s->root, supported, XCB_ATOM_ATOM, 0, 4096);
+            asked.connection = c;
+        }
+    }
     sendFrameRequest(c, s, xcb_window_t(window->winId()));
 }
 

@@ -18,6 +18,9 @@ class X11Connection
 public:
     // Null unless the application runs on Qt's xcb platform.
     static xcb_connection_t *connection();
+    // Asks the server for the atoms the program uses and returns at once: the
+    // answers come in while the program goes on, and are read at first use.
+    static void prepare();
     // The screen the program shows on: the one the DISPLAY name selects.
     static xcb_screen_t *screen(xcb_connection_t *c);
     // The whole screen in root coordinates.
@@ -31,7 +34,9 @@ public:
     static void surfaceArea(const xcb_screen_t *screen, QWidget *window, QPoint *offset, QRect *clip);
     // Asks the window manager to leave window out of the task bar and the
     // pager: set on a window about to be mapped, asked for on a mapped one.
-    static void skipTaskbar(QWidget *window);
+    // neverShown: the window was never shown, so its states are only those
+    // the program wrote into it.
+    static void skipTaskbar(QWidget *window, bool neverShown = false);
     // Asks the window manager to keep window above the normal windows, or to
     // let it back into their layer; set on an unmapped window, asked for on a
     // mapped one.
@@ -56,7 +61,8 @@ private:
     // Whether the running window manager answers _NET_REQUEST_FRAME_EXTENTS.
     static bool answersFrameRequests(xcb_connection_t *c, xcb_screen_t *s);
     static void sendFrameRequest(xcb_connection_t *c, xcb_screen_t *s, xcb_window_t w);
-    static void changeState(QWidget *window, bool add, xcb_atom_t first, xcb_atom_t second);
+    static void changeState(QWidget *window, bool add, xcb_atom_t first, xcb_atom_t second,
+                            bool neverShown = false);
 };
 
 #endif

@@ -247,8 +247,10 @@ bool TForm::event(QEvent *e)
 #ifdef PV_HAVE_XCB
         // Sent before the window is mapped, so the manager sees it at once.
         if (!m_showInTaskBar && !e->spontaneous())
-            X11Connection::skipTaskbar(this);
+            X11Connection::skipTaskbar(this, !m_everShown);
 #endif
+        if (!e->spontaneous())
+            m_everShown = true;
         fire(OnShow, this);
         break;
     case QEvent::Resize:

@@ -86,5 +86,7 @@ private:
     int m_modalResult = mrNone;
     bool m_inModal = false;
     bool m_showInTaskBar = false;
+    // Shown at least once: the window system may then hold states of its own.
+    bool m_everShown = false;
     bool m_coversScreen = false;
 };

@@ -1,7 +1,8 @@
 // The program's windows under a real window manager (openbox on a virtual X
 // server, started by e2e_windowmanager.sh): every dialog and message box
 // stands above the floating panels and takes a real click, the panels are
-// kept above again once it has closed, the about box is centred by its frame,
+// kept above again once it has closed, the about box is centred by its frame
+// and kept above and out of the task bar from its first showing,
 // and the window manager cannot close a floating panel away.
 #include "ProgramWindows.h"
 #include "TApplication.h"
@@ -137,9 +138,13 @@ QString WindowManagerCheck::stackingFault(QWidget *dialog) const
 void WindowManagerCheck::aboutBoxCentredByItsFrame()
 {
     TFRMABOUT *about = m_windows->about;
-    // Placed by the splash; shown again where it stands.
+    // Its first showing, as the splash's: placed by its frame, kept above the
+    // other windows and out of the task bar and the pager from its first map.
     about->Show();
     QVERIFY(QTest::qWaitForWindowExposed(about));
+    const QString states = windowState(about);
+    for (const char *state : {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER", "_NET_WM_STATE_ABOVE"})
+        QVERIFY2(states.contains(QLatin1String(state)), qPrintable(states));
     QTRY_VERIFY(about->frameGeometry().height() > about->height());
     const QRect frame = about->frameGeometry();
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
