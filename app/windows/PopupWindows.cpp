@@ -24,8 +24,12 @@ void PopupWindows::showSplash()
         return;
     TFRMABOUT *splash = about();
     splash->BitBtn1->setEnabled(false);
-    splash->Show();
+    // Shown, drawn, then made the active window: an activation asked for
+    // before the window is mapped is made when the map is told, with a round
+    // trip to the server ahead of the first drawing.
+    splash->show();
     splash->Repaint();
+    splash->activateWindow();
     splashClock().start();
 }
 
