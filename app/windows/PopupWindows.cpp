@@ -24,11 +24,13 @@ void PopupWindows::showSplash()
         return;
     TFRMABOUT *splash = about();
     splash->BitBtn1->setEnabled(false);
-    // Shown, drawn, then made the active window: an activation asked for
-    // before the window is mapped is made when the map is told, with a round
-    // trip to the server ahead of the first drawing.
+    // Shown as Show shows a window, but brought to the front and made the
+    // active window once drawn: asked for before the window is mapped, they
+    // would go to the window manager, and the activation with a round trip to
+    // the server, ahead of the first drawing.
     splash->show();
     splash->Repaint();
+    splash->raise();
     splash->activateWindow();
     splashClock().start();
 }

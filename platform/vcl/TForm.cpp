@@ -172,12 +172,8 @@ void TForm::applyWindowFlags()
 
 void TForm::Show()
 {
-    // A window coming on screen is mapped above the others of its layer by
-    // the window manager; one already there is brought to the front.
-    const bool shown = isVisible();
     show();
-    if (shown)
-        raise();
+    raise();
     activateWindow();
 }
 
