@@ -236,18 +236,7 @@ void PanelZoom::loadPresenting()
     if (m_presentingLoaded)
         return;
     m_presentingLoaded = true;
-    int percent = DesignedPercent;
-    try {
-        TRegistry reg;
-        if (OnStoreProblem)
-            OnStoreProblem(reg.Notice());
-        reg.OpenKey(PanelSettings::key());
-        if (reg.ValueExists(kPresentingSection, kZoomValue))
-            percent = parse(reg.ReadString(kPresentingSection, kZoomValue));
-    } catch (const ERegistryException &e) {
-        if (OnStoreProblem)
-            OnStoreProblem(e.message());
-    }
+    const int percent = readPercent(kPresentingSection);
     if (percent == m_presenting)
         return;
     m_presenting = percent;
@@ -256,13 +245,38 @@ void PanelZoom::loadPresenting()
 
 void PanelZoom::storePresenting()
 {
+    writePercent(kPresentingSection, m_presenting);
+}
+
+int PanelZoom::readPercent(const QString &section)
+{
+    int percent = DesignedPercent;
     try {
         TRegistry reg;
         if (OnStoreProblem)
             OnStoreProblem(reg.Notice());
         reg.OpenKey(PanelSettings::key());
-        reg.WriteString(kPresentingSection, kZoomValue, QString::number(m_presenting));
+        if (reg.ValueExists(section, kZoomValue))
+            percent = parse(reg.ReadString(section, kZoomValue));
     } catch (const ERegistryException &e) {
+        // The designed size is shown; what is wrong with the store has been
+        // said by the panels when they floated.
+        if (OnStoreProblem)
+            OnStoreProblem(e.message());
+    }
+    return percent;
+}
+
+void PanelZoom::writePercent(const QString &section, int percent)
+{
+    try {
+        TRegistry reg;
+        if (OnStoreProblem)
+            OnStoreProblem(reg.Notice());
+        reg.OpenKey(PanelSettings::key());
+        reg.WriteString(section, kZoomValue, QString::number(percent));
+    } catch (const ERegistryException &e) {
+        // The zoom stays for this run.
         if (OnStoreProblem)
             OnStoreProblem(e.message()
                            + QStringLiteral(".\nIl programma continua: la dimensione del testo dei pannelli resta "
@@ -314,20 +328,7 @@ void PanelZoom::load(TPanel *panel)
         return;
     p->loaded = true;
     loadPresenting();
-    int percent = DesignedPercent;
-    try {
-        TRegistry reg;
-        if (OnStoreProblem)
-            OnStoreProblem(reg.Notice());
-        reg.OpenKey(PanelSettings::key());
-        if (reg.ValueExists(PanelSettings::section(panel), kZoomValue))
-            percent = parse(reg.ReadString(PanelSettings::section(panel), kZoomValue));
-    } catch (const ERegistryException &e) {
-        // The panel shows its designed size; what is wrong with the store has
-        // been said by the panels when they floated.
-        if (OnStoreProblem)
-            OnStoreProblem(e.message());
-    }
+    const int percent = readPercent(PanelSettings::section(panel));
     if (percent != p->percent) {
         p->percent = percent;
         apply(*p);
@@ -336,19 +337,7 @@ void PanelZoom::load(TPanel *panel)
 
 void PanelZoom::store(const Panel &panel)
 {
-    try {
-        TRegistry reg;
-        if (OnStoreProblem)
-            OnStoreProblem(reg.Notice());
-        reg.OpenKey(PanelSettings::key());
-        reg.WriteString(PanelSettings::section(panel.panel), kZoomValue, QString::number(panel.percent));
-    } catch (const ERegistryException &e) {
-        // The zoom stays for this run.
-        if (OnStoreProblem)
-            OnStoreProblem(e.message()
-                           + QStringLiteral(".\nIl programma continua: la dimensione del testo dei pannelli resta "
-                                            "in memoria, ma non sarà salvata."));
-    }
+    writePercent(PanelSettings::section(panel.panel), panel.percent);
 }
 
 void PanelZoom::apply(Panel &panel)

@@ -97,6 +97,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The zoom kept in the settings store under section, the designed one
+    // when none is kept or the store cannot be read; and keeping one there.
+    // A store that fails is told through OnStoreProblem.
+    int readPercent(const QString &section);
+    void writePercent(const QString &section, int percent);
     struct Display
     {
         QPointer<QWidget> widget;
