@@ -1,7 +1,6 @@
 #include "X11Connection.h"
 
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QHash>
 
 #ifdef PV_HAVE_XCB
@@ -269,15 +268,7 @@ void X11Connection::changeState(QWidget *window, bool add, xcb_atom_t first, xcb
 
 bool X11Connection::answersFrameRequests(xcb_connection_t *c, xcb_screen_t *s)
 {
-    // Asked twice in a row for a window placed by its frame (when it is made,
-    // then when it first shows): the window manager's word is kept for a
-    // moment, not for ever, as another window manager may take over later.
-    static QElapsedTimer askedAt;
-    static bool lastAnswer = false;
-    static xcb_connection_t *askedOf = nullptr;
     SupportedQuestion &asked = supportedAsked();
-    if (askedOf == c && askedAt.isValid() && askedAt.elapsed() < 2000 && asked.connection != c)
-        return lastAnswer;
     const xcb_atom_t request = atom(c, "_NET_REQUEST_FRAME_EXTENTS");
     const xcb_atom_t extents = atom(c, "_NET_FRAME_EXTENTS");
     const xcb_atom_t supported = atom(c, "_NET_SUPPORTED");
@@ -299,9 +290,6 @@ bool X11Connection::answersFrameRequests(xcb_connection_t *c, xcb_screen_t *s)
         }
         std::free(reply);
     }
-    askedOf = c;
-    askedAt.start();
-    lastAnswer = answers;
     return answers;
 }
 
