@@ -186,9 +186,16 @@ QByteArray linkTarget(int dir, const char *name)
 // the link to `opened`.
 int mirror(int dir, const QByteArray &folder, const QHash<QByteArray, QString> &names, const QByteArray &opened)
 {
+    // A link is made only to an entry that is there: the name asked for may
+    // be missing, and is then missing in the shadow folder too, not a link
+    // that leads nowhere.
     QHash<QByteArray, QByteArray> wanted; // link name -> target
-    for (auto it = names.cbegin(); it != names.cend(); ++it)
-        wanted.insert(QFile::encodeName(it.value()), folder + (folder.endsWith('/') ? "" : "/") + it.key());
+    for (auto it = names.cbegin(); it != names.cend(); ++it) {
+        const QByteArray target = folder + (folder.endsWith('/') ? "" : "/") + it.key();
+        struct stat st{};
+        if (::lstat(target.constData(), &st) == 0)
+            wanted.insert(QFile::encodeName(it.value()), target);
+    }
     const int listing = ::dup(dir);
     DIR *entries = listing < 0 ? nullptr : ::fdopendir(listing);
     if (!entries) {

@@ -46,6 +46,7 @@ private slots:
     void recentLessonsOfferIt();
     void lessonSourceOpens();
     void refusalNamesTheRealFolder();
+    void missingLessonIsSaidToBeMissing();
 
 private:
     // The bundled lesson LEZn copied to folder/base (.dbf and .dbt) and its
@@ -409,6 +410,23 @@ void TestRawNames::refusalNamesTheRealFolder()
         QVERIFY2(!message.contains(QLatin1String("parvolino-nomi")), qPrintable(message));
     }
     QVERIFY(!f->Table1->Active());
+}
+
+void TestRawNames::missingLessonIsSaidToBeMissing()
+{
+    // A folder of such a name that holds no lesson of the name given: the
+    // lesson is missing, whatever its folder of links holds.
+    const QByteArray folder = dir() + "/Esercitazioni\xe0";
+    QCOMPARE(::mkdir(folder.constData(), 0755), 0);
+    QString message;
+    try {
+        LessonOpener::check(RawNames::given(folder + "/MANCA\xe8.dbf"));
+    } catch (const Exception &e) {
+        message = e.message();
+    }
+    QVERIFY2(message.contains(QLatin1String("non esiste")), qPrintable(message));
+    QVERIFY2(!message.contains(QLatin1String("collegamento")), qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("Esercitazioni\u00e0")), qPrintable(message));
 }
 
 QTEST_MAIN(TestRawNames)

@@ -28,6 +28,7 @@ private slots:
 
     void linkNames_data();
     void linkNames();
+    void missingFileIsNamedWithoutALink();
     void utf8PathIsOpenedAsItIs();
     void followsTheRealFolder();
     void entryTooLongInUtf8IsLeftOut();
@@ -137,8 +138,6 @@ void TestShadowFolder::linkNames_data()
     QTest::newRow("first number taken")
         << QList<QByteArray>{"X\xe8.dbf", "X\xc3\xa8.dbf", "X\xc3\xa8~1.dbf"} << QByteArray("X\xe8.dbf")
         << QList<QByteArray>{"X\xc3\xa8.dbf", "X\xc3\xa8~1.dbf", "X\xc3\xa8~2.dbf"};
-    QTest::newRow("file that is not there is named")
-        << QList<QByteArray>{} << QByteArray("MANCA\xe8.dbf") << QList<QByteArray>{"MANCA\xc3\xa8.dbf"};
     QTest::newRow("newline in a name")
         << QList<QByteArray>{"a\nb\xe8.dbf"} << QByteArray("a\nb\xe8.dbf") << QList<QByteArray>{"a\nb\xc3\xa8.dbf"};
 }
@@ -162,10 +161,19 @@ void TestShadowFolder::linkNames()
         targets << target(shadow + '/' + link);
     std::sort(targets.begin(), targets.end());
     QList<QByteArray> expected;
-    for (const QByteArray &name : present.isEmpty() ? QList<QByteArray>{opened} : present)
+    for (const QByteArray &name : present)
         expected << folder() + '/' + name;
     std::sort(expected.begin(), expected.end());
     QCOMPARE(targets, expected);
+}
+
+void TestShadowFolder::missingFileIsNamedWithoutALink()
+{
+    // Opened, it is said to be missing, not a link that leads nowhere.
+    const QString path = ShadowFolder::openable(RawPath::fromBytes(folder() + "/MANCA\xe8.dbf"));
+    QVERIFY(ShadowFolder::contains(path));
+    QCOMPARE(QFileInfo(path).fileName(), QStringLiteral("MANCA\u00e8.dbf"));
+    QCOMPARE(entries(QFile::encodeName(QFileInfo(path).path())), QList<QByteArray>{});
 }
 
 void TestShadowFolder::utf8PathIsOpenedAsItIs()
